@@ -1,0 +1,40 @@
+# How all of the project's own code is compiled. None of it reaches a project that embeds this one.
+
+option(TESMAR_WARNINGS_AS_ERRORS "Fail the build on a compiler warning" OFF)
+
+if(PROJECT_IS_TOP_LEVEL)
+    set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+    if(NOT CMAKE_BUILD_TYPE)
+        set(CMAKE_BUILD_TYPE Release)
+    endif()
+endif()
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+# The kernels count on the vectoriser, so every build type but Debug gets it.
+add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O3>)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # A 32-bit host may call in with its stack aligned to only 4 bytes.
+    add_compile_options(-msse2 -mstackrealign)
+endif()
+
+# Applies to a target of ours, and so not to the GoogleTest that is built alongside.
+function(tesmar_target name)
+    target_compile_features(${name} PUBLIC cxx_std_20)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -Wall -Wextra -Wconversion -Wshadow
+                           $<$<BOOL:${TESMAR_WARNINGS_AS_ERRORS}>:-Werror>)
+endfunction()
+
+function(tesmar_library name)
+    add_library(${name} STATIC ${ARGN})
+    tesmar_target(${name})
+endfunction()
+
+function(tesmar_program name)
+    add_executable(${name} ${ARGN})
+    tesmar_target(${name})
+endfunction()
