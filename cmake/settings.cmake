@@ -14,7 +14,7 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 # The kernels count on the vectoriser, so every build type but Debug gets it.
-add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O3>)
+add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-O3>)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # A 32-bit host may call in with its stack aligned to only 4 bytes.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "lib/baseclasses/base_filter.h"
+#include "lib/baseclasses/media_type.h"
+
+namespace tesmar {
+
+// What input and output pins share: identity, the connection and its media type. A pin is a member of its
+// filter, and its references count on the filter.
+class CBasePin : public Implements<CUnknown, IPin, IQualityControl> {
+public:
+    CBasePin(CBaseFilter& filter, PIN_DIRECTION direction, const wchar_t* name, const wchar_t* id)
+        : m_filter(filter), m_direction(direction), m_name(name), m_id(id)
+    {
+    }
+
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override;
+    ULONG NonDelegatingAddRef() override { return m_filter.AddRef(); }
+    ULONG NonDelegatingRelease() override { return m_filter.Release(); }
+
+    const wchar_t* id() const { return m_id; }
+    com_ptr<IPin> GetConnected();
+    bool IsConnected() { return static_cast<bool>(GetConnected()); }
+
+    // A sample may change the type, so this is for the streaming thread and for whoever holds the filter
+    // lock of a stopped filter. Others take a copy from ConnectionMediaType.
+    const CMediaType& CurrentMediaType() const { return m_type; }
+
+    // Takes over the media type that a sample carries, if it carries one.
+    HRESULT followTypeOf(IMediaSample& sample);
+
+    // Any result but S_OK refuses the type.
+    virtual HRESULT CheckMediaType(const CMediaType* type) = 0;
+    // The types that the pin prefers. Any result but S_OK ends the list.
+    virtual HRESULT GetMediaType(int /*position*/, CMediaType* /*type*/) { return VFW_S_NO_MORE_ITEMS; }
+
+    // The filter is leaving or entering the stopped state, and the pin is connected.
+    virtual HRESULT Active() = 0;
+    virtual void Inactive() = 0;
+
+    // IPin
+    STDMETHODIMP Disconnect() override;
+    STDMETHODIMP ConnectedTo(IPin** peer) override;
+    STDMETHODIMP ConnectionMediaType(AM_MEDIA_TYPE* type) override;
+    STDMETHODIMP QueryPinInfo(PIN_INFO* info) override;
+    STDMETHODIMP QueryDirection(PIN_DIRECTION* direction) override { return answer(direction, m_direction); }
+    STDMETHODIMP QueryId(LPWSTR* id) override { return answerWithString(id, m_id); }
+    STDMETHODIMP QueryAccept(const AM_MEDIA_TYPE* type) override;
+    STDMETHODIMP EnumMediaTypes(IEnumMediaTypes** types) override;
+    // By convention this answer means that every input feeds every output.
+    STDMETHODIMP QueryInternalConnections(IPin** /*pins*/, ULONG* /*count*/) override { return E_NOTIMPL; }
+
+    // IQualityControl
+    STDMETHODIMP Notify(IBaseFilter* /*sender*/, Quality /*quality*/) override { return E_NOTIMPL; }
+    STDMETHODIMP SetSink(IQualityControl* sink) override;
+
+protected:
+    // The steps of a connection, all under the filter lock.
+    virtual HRESULT CheckConnect(IPin& peer);
+    HRESULT SetMediaType(const AM_MEDIA_TYPE& type);
+    void setConnected(IPin* peer);
+    virtual void BreakConnect();
+
+    CBaseFilter& m_filter;
+    std::atomic<IQualityControl*> m_qualitySink = nullptr; // no reference, as IQualityControl prescribes
+
+private:
+    const PIN_DIRECTION m_direction;
+    const wchar_t* const m_name;
+    const wchar_t* const m_id;
+
+    CCritSec m_csQuery;
+    com_ptr<IPin> m_peer;
+    CMediaType m_type;
+};
+
+} // namespace tesmar

@@ -1,0 +1,206 @@
+#include "lib/baseclasses/transform_filter.h"
+
+namespace tesmar {
+namespace {
+
+bool belongsToMediaStream(IMediaSample& sample)
+{
+    const auto extended = queryInterface<IMediaSample2>(&sample);
+    AM_SAMPLE2_PROPERTIES properties{};
+    return !extended ||
+           FAILED(extended->GetProperties(sizeof properties, reinterpret_cast<BYTE*>(&properties))) ||
+           properties.dwStreamId == AM_STREAM_MEDIA;
+}
+
+} // namespace
+
+CBasePin* CTransformFilter::GetPin(int index)
+{
+    if (index == 0)
+        return &m_input;
+    return index == 1 ? &m_output : nullptr;
+}
+
+STDMETHODIMP CTransformFilter::Pause()
+{
+    const CAutoLock lock(filterLock());
+    if (!IsStopped())
+        return CBaseFilter::Pause();
+
+    if (!isFullyConnected()) {
+        // No sample will ever come, and a renderer would wait for one to finish pausing.
+        m_output.DeliverEndOfStream();
+        return CBaseFilter::Pause();
+    }
+
+    const CAutoLock receiveLock(m_csReceive);
+    if (const HRESULT started = StartStreaming(); FAILED(started))
+        return started;
+    const HRESULT paused = CBaseFilter::Pause();
+    if (FAILED(paused))
+        StopStreaming();
+    return paused;
+}
+
+STDMETHODIMP CTransformFilter::Stop()
+{
+    const CAutoLock lock(filterLock());
+    if (IsStopped())
+        return S_OK;
+
+    // Decommit first: the streaming thread may be waiting for a buffer while it holds the receive lock.
+    CBaseFilter::Stop();
+    recallStreamingThread();
+
+    const CAutoLock receiveLock(m_csReceive);
+    return isFullyConnected() ? StopStreaming() : S_OK;
+}
+
+// A paused renderer holds on to the thread that brought it a sample. A graph stops its renderers first,
+// but an application may stop this filter alone, and then only a flush gets the thread back.
+void CTransformFilter::recallStreamingThread()
+{
+    if (!m_csReceive.isHeldByAnotherThread())
+        return;
+    m_output.DeliverBeginFlush();
+    const CAutoLock returned(m_csReceive);
+    m_output.DeliverEndFlush();
+}
+
+HRESULT CTransformFilter::Receive(IMediaSample& input)
+{
+    if (!belongsToMediaStream(input))
+        return m_output.Deliver(&input);
+
+    // A renderer that owns the buffers uses the times to decide when to part with one.
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME end = 0;
+    const bool timed = input.GetTime(&start, &end) == S_OK;
+    com_ptr<IMediaSample> output;
+    HRESULT result = m_output.GetDeliveryBuffer(output, timed ? &start : nullptr, timed ? &end : nullptr);
+    if (FAILED(result))
+        return result;
+
+    result = Transform(&input, output.get());
+    if (result == S_OK)
+        return m_output.Deliver(output.get());
+    return FAILED(result) ? result : S_OK;
+}
+
+CTransformInputPin::CTransformInputPin(CTransformFilter& filter)
+    : CBaseInputPin(filter, L"XForm In", L"In"), m_transform(filter)
+{
+}
+
+HRESULT CTransformInputPin::CheckMediaType(const CMediaType* type)
+{
+    if (const HRESULT result = m_transform.CheckInputType(type); result != S_OK)
+        return result;
+    CMediaType output;
+    const HRESULT known = m_transform.m_output.ConnectionMediaType(&output);
+    if (known == VFW_E_NOT_CONNECTED)
+        return S_OK;
+    return FAILED(known) ? known : m_transform.CheckTransform(type, &output);
+}
+
+HRESULT CTransformInputPin::CheckStreaming()
+{
+    // In this order, because connections cannot change once the filter is known not to be stopped.
+    const HRESULT result = CBaseInputPin::CheckStreaming();
+    return result == S_OK && !m_transform.m_output.IsConnected() ? VFW_E_NOT_CONNECTED : result;
+}
+
+STDMETHODIMP CTransformInputPin::Receive(IMediaSample* sample)
+{
+    const CAutoLock lock(m_transform.m_csReceive);
+    const HRESULT admitted = CBaseInputPin::Receive(sample);
+    return admitted == S_OK ? m_transform.Receive(*sample) : admitted;
+}
+
+STDMETHODIMP CTransformInputPin::EndOfStream()
+{
+    const CAutoLock lock(m_transform.m_csReceive);
+    const HRESULT admitted = CheckStreaming();
+    return admitted == S_OK ? m_transform.m_output.DeliverEndOfStream() : admitted;
+}
+
+STDMETHODIMP CTransformInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+{
+    return m_transform.m_output.DeliverNewSegment(start, stop, rate);
+}
+
+// A flush is what frees a blocked streaming thread, so it must not wait for the receive lock.
+STDMETHODIMP CTransformInputPin::BeginFlush()
+{
+    const CAutoLock lock(m_filter.filterLock());
+    CBaseInputPin::BeginFlush();
+    return m_transform.m_output.DeliverBeginFlush();
+}
+
+// Downstream must be ready before this pin admits samples again.
+STDMETHODIMP CTransformInputPin::EndFlush()
+{
+    const CAutoLock lock(m_filter.filterLock());
+    const HRESULT result = m_transform.m_output.DeliverEndFlush();
+    CBaseInputPin::EndFlush();
+    return result;
+}
+
+CTransformOutputPin::CTransformOutputPin(CTransformFilter& filter)
+    : CBaseOutputPin(filter, L"XForm Out", L"Out"), m_transform(filter)
+{
+}
+
+HRESULT CTransformOutputPin::NonDelegatingQueryInterface(REFIID iid, void** face)
+{
+    if (iid == IID_IMediaSeeking || iid == IID_IMediaPosition)
+        if (const com_ptr<IUnknown> seeking = seekingPassThrough())
+            return seeking->QueryInterface(iid, face);
+    return CBaseOutputPin::NonDelegatingQueryInterface(iid, face);
+}
+
+// A graph seeks through its renderers, which ask their way upstream. The platform has a part for that.
+com_ptr<IUnknown> CTransformOutputPin::seekingPassThrough()
+{
+    const CAutoLock lock(m_csSeeking);
+    com_ptr<IUnknown> inner;
+    if (!m_seeking && SUCCEEDED(createInstance(CLSID_SeekingPassThru, inner, GetOwner()))) {
+        const auto setup = queryInterface<ISeekingPassThru>(inner.get());
+        if (setup && SUCCEEDED(setup->Init(FALSE, &m_transform.m_input)))
+            m_seeking = inner;
+    }
+    return m_seeking;
+}
+
+HRESULT CTransformOutputPin::CheckConnect(IPin& peer)
+{
+    const HRESULT result = CBaseOutputPin::CheckConnect(peer);
+    return SUCCEEDED(result) && !m_transform.m_input.IsConnected() ? E_UNEXPECTED : result;
+}
+
+HRESULT CTransformOutputPin::CheckMediaType(const CMediaType* type)
+{
+    CMediaType input;
+    if (FAILED(m_transform.m_input.ConnectionMediaType(&input)))
+        return E_INVALIDARG;
+    return m_transform.CheckTransform(&input, type);
+}
+
+HRESULT CTransformOutputPin::GetMediaType(int position, CMediaType* type)
+{
+    return m_transform.m_input.IsConnected() ? m_transform.GetMediaType(position, type) : VFW_S_NO_MORE_ITEMS;
+}
+
+HRESULT CTransformOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+{
+    return m_transform.DecideBufferSize(allocator, request);
+}
+
+STDMETHODIMP CTransformOutputPin::Notify(IBaseFilter* /*sender*/, Quality quality)
+{
+    if (IQualityControl* const sink = m_qualitySink)
+        return sink->Notify(&m_filter, quality);
+    return m_transform.m_input.PassNotify(quality);
+}
+
+} // namespace tesmar

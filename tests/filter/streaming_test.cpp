@@ -1,0 +1,248 @@
+#include "tests/support/graph_rig.h"
+#include "tests/support/module_imports.h"
+
+#include <future>
+#include <thread>
+
+namespace tesmar::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Streaming = GraphTest;
+
+// Starts a capture on another thread, and sees it get stuck.
+std::future<HRESULT> blockedCapture(const tRig& rig, const tMosaic& mosaic)
+{
+    auto capture = std::async(std::launch::async, [&] { return rig.camera->capture(mosaic.samples); });
+    EXPECT_EQ(capture.wait_for(300ms), std::future_status::timeout);
+    return capture;
+}
+
+TEST_F(Streaming, PassesOnSegmentsFlushesAndTheEndOfTheStream)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    rig.probe->pin.onSample = [&](IMediaSample&) {
+        rig.probe->pin.events += "sample; ";
+        return S_OK;
+    };
+    const com_ptr<IMediaSample> sample = rig.camera->expose(m_mosaic.samples);
+    const auto receiver = queryInterface<IMemInputPin>(rig.input.get());
+
+    EXPECT_EQ(rig.input->BeginFlush(), S_OK);
+    EXPECT_EQ(receiver->Receive(sample.get()), S_FALSE);
+    EXPECT_EQ(rig.input->EndOfStream(), S_FALSE);
+    EXPECT_EQ(rig.input->EndFlush(), S_OK);
+    EXPECT_EQ(rig.input->NewSegment(5, 9, 2.0), S_OK);
+    IMediaSample* batch[] = {sample.get(), sample.get(), nullptr};
+    LONG received = 0;
+    EXPECT_EQ(receiver->ReceiveMultiple(batch, 3, &received), E_POINTER);
+    EXPECT_EQ(received, 2);
+    EXPECT_EQ(rig.input->EndOfStream(), S_OK);
+    must(rig.control->Stop());
+    EXPECT_EQ(receiver->Receive(sample.get()), VFW_E_WRONG_STATE);
+
+    // Without an input there is nothing to wait for.
+    must(rig.graph->RemoveFilter(rig.camera.get()));
+    must(rig.control->Pause());
+    EXPECT_EQ(rig.probe->pin.events, "flush; flushed; segment 5-9 x2; sample; sample; end; end; ");
+}
+
+TEST_F(Streaming, PassesOnASampleOfAnotherStreamAndTheReceiversAnswer)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    const com_ptr<IMediaSample> sample = rig.camera->expose(m_mosaic.samples);
+    const auto extended = queryInterface<IMediaSample2>(sample.get());
+    AM_SAMPLE2_PROPERTIES properties{};
+    must(extended->GetProperties(sizeof properties, reinterpret_cast<BYTE*>(&properties)));
+    properties.dwStreamId = AM_STREAM_CONTROL;
+    must(extended->SetProperties(sizeof properties, reinterpret_cast<BYTE*>(&properties)));
+
+    rig.probe->pin.onSample = [&](IMediaSample& delivered) {
+        return &delivered == sample.get() ? S_FALSE : E_ABORT;
+    };
+    EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), S_FALSE);
+    EXPECT_EQ(rig.camera->capture(m_mosaic.samples), E_ABORT);
+}
+
+// The output pin of a file source, as far as requests from downstream go.
+struct CSeekableSource : CBaseFilter {
+    struct CPin : CBaseOutputPin {
+        using CBaseOutputPin::CBaseOutputPin;
+        com_ptr<IMediaSeeking> seeking;
+
+        HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
+        HRESULT DecideBufferSize(IMemAllocator*, ALLOCATOR_PROPERTIES*) override { return S_OK; }
+        STDMETHODIMP Notify(IBaseFilter*, Quality quality) override { return quality.Proportion; }
+
+        HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override
+        {
+            return iid == IID_IMediaSeeking ? GetInterface(seeking.get(), face)
+                                            : CBaseOutputPin::NonDelegatingQueryInterface(iid, face);
+        }
+    };
+
+    CSeekableSource() : CBaseFilter(nullptr, GUID_NULL) {}
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int) override { return &pin; }
+
+    CPin pin{*this, L"Out", L"Out"};
+};
+
+TEST_F(Streaming, PassesQualityMessagesAndSeeksUpstream)
+{
+    const tRig rig(m_server);
+    const auto quality = queryInterface<IQualityControl>(rig.output.get());
+    EXPECT_EQ(quality->Notify(rig.probe.get(), {Famine, 800, 0, 0}), VFW_E_NOT_FOUND);
+
+    // An empty graph lends the source a seeking interface.
+    const auto source = make<CSeekableSource>();
+    must(createInstance(CLSID_FilterGraph, source->pin.seeking));
+    const CMediaType type = bayerType(m_mosaic);
+    must(rig.graph->AddFilter(source.get(), nullptr));
+    must(rig.graph->ConnectDirect(&source->pin, rig.input.get(), &type));
+
+    EXPECT_EQ(quality->Notify(rig.probe.get(), {Famine, 800, 0, 0}), 800);
+    const auto seeking = queryInterface<IMediaSeeking>(rig.output.get());
+    ASSERT_TRUE(seeking);
+    GUID format{};
+    EXPECT_EQ(seeking->GetTimeFormat(&format), S_OK);
+    EXPECT_EQ(format, TIME_FORMAT_MEDIA_TIME);
+    EXPECT_EQ(queryInterface<IPin>(seeking.get()), rig.output);
+
+    must(queryInterface<IQualityControl>(rig.input.get())->SetSink(&rig.probe->pin));
+    EXPECT_EQ(quality->Notify(rig.probe.get(), {Famine, 800, 0, 0}), E_NOTIMPL) << "the sink comes first";
+}
+
+TEST_F(Streaming, StopFreesAThreadThatWaitsForABuffer)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    com_ptr<IMediaSample> onlyBuffer;
+    must(rig.probe->pin.agreedAllocator->GetBuffer(onlyBuffer.put(), nullptr, nullptr, 0));
+
+    std::future<HRESULT> capture = blockedCapture(rig, m_mosaic);
+    EXPECT_EQ(rig.filter->Stop(), S_OK);
+    EXPECT_TRUE(FAILED(capture.get()));
+}
+
+TEST_F(Streaming, StopFreesAThreadThatAPausedRendererHolds)
+{
+    tRig rig(m_server);
+    must(rig.connectCamera(bayerType(m_mosaic)));
+    must(rig.connectGrabber());
+
+    for (const bool filterAlone : {true, false}) {
+        must(rig.control->Pause());
+        const std::future<HRESULT> capture = blockedCapture(rig, m_mosaic);
+        EXPECT_EQ(filterAlone ? rig.filter->Stop() : rig.control->Stop(), S_OK);
+        capture.wait();
+        must(rig.control->Stop());
+    }
+    must(rig.control->Run());
+    EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+}
+
+TEST_F(Streaming, AsksTheDriverAtEachStartAndOnEachRequest)
+{
+    tRig rig(m_server);
+    int32_t pattern = 99;
+    EXPECT_EQ(rig.settings->GetDevicePattern(1, nullptr), E_POINTER);
+    EXPECT_EQ(rig.settings->GetDevicePattern(0, &pattern), VFW_E_NOT_CONNECTED);
+
+    // The driver is found through a filter that has no property set.
+    rig.camera = make<CSimulatedCamera>(bayerType(m_mosaic), tDriver{0, ePatternRG});
+    must(rig.graph->AddFilter(rig.camera.get(), nullptr));
+    const com_ptr<IBaseFilter> tee = rig.add(CLSID_SmartTee);
+    must(rig.graph->ConnectDirect(&rig.camera->pin(), pinOf(*tee, L"Input").get(), nullptr));
+    must(rig.graph->ConnectDirect(pinOf(*tee, L"Capture").get(), rig.input.get(), nullptr));
+    must(rig.connectProbe());
+    EXPECT_EQ(rig.settings->GetDevicePattern(0, &pattern), E_NOTIMPL);
+
+    must(rig.control->Run());
+    rig.camera->driver->pattern = 7;
+    EXPECT_EQ(rig.settings->GetDevicePattern(1, &pattern), E_NOTIMPL);
+    EXPECT_EQ(rig.settings->GetDevicePattern(0, &pattern), S_OK);
+    EXPECT_EQ(pattern, 7);
+    EXPECT_TRUE(
+        reference_frame(m_mosaic, {.pattern = ePatternRG, .topDown = false}).matches(rig.convert(m_mosaic)));
+    rig.camera->driver->pattern.reset();
+    EXPECT_EQ(rig.settings->GetDevicePattern(0, &pattern), E_NOTIMPL);
+
+    must(rig.control->Stop());
+    rig.camera->driver.reset();
+    must(rig.control->Run());
+    EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+}
+
+TEST_F(Streaming, GoesOnWithoutADeviceWhicheverAllocationFails)
+{
+    tRig rig(m_server);
+    must(rig.connectCamera(bayerType(m_mosaic), tDriver{0, ePatternRG}));
+    must(rig.connectProbe());
+    must(rig.camera->Pause());
+    const ULONG references = referencesOn(*rig.camera->GetInner());
+    const reference_frame byTheDriver(m_mosaic, {.pattern = ePatternRG, .topDown = false});
+
+    int runsWithoutDevice = 0;
+    for (int failing = 0; failing == 0 || heap_watch::allocations() >= failing; ++failing) {
+        SCOPED_TRACE(failing);
+        const heap_watch watch(m_server.module(), failing);
+        ASSERT_EQ(rig.filter->Run(0), S_OK);
+        int32_t pattern = 0;
+        const bool hasDevice = rig.settings->GetDevicePattern(0, &pattern) == S_OK;
+        runsWithoutDevice += hasDevice ? 0 : 1;
+        must(rig.camera->pin().Active());
+        EXPECT_TRUE((hasDevice ? byTheDriver : m_asDefault).matches(rig.convert(m_mosaic)));
+        ASSERT_EQ(rig.filter->Stop(), S_OK);
+        EXPECT_EQ(referencesOn(*rig.camera->GetInner()), references);
+    }
+    EXPECT_GE(runsWithoutDevice, 3) << "the search, the accessor and its holder";
+    must(rig.camera->Stop());
+}
+
+TEST_F(Streaming, SurvivesStateChangesFlushesAndSettingsAllAtOnce)
+{
+    tRig rig(m_server);
+    must(rig.connectCamera(bayerType(m_mosaic), tDriver{0x10, ePatternGR}));
+    must(rig.connectGrabber());
+
+    std::atomic<int> delivered = 0, answered = 0;
+    const std::jthread camera([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            const HRESULT result = rig.camera->capture(m_mosaic.samples);
+            EXPECT_NE(result, E_UNEXPECTED);
+            delivered += result == S_OK ? 1 : 0;
+            std::this_thread::yield();
+        }
+    });
+    const std::jthread user([&](const std::stop_token& stop) {
+        for (int32_t turn = 0; !stop.stop_requested(); ++turn) {
+            const tTesmarOptions options{turn % 2, turn / 2 % 2, 0, turn % 3};
+            rig.options->SetOptions(&options);
+            rig.settings->SetAlgorithm(turn % 2 * kAlgorithmCompatibility);
+            int32_t pattern = ePatternGR;
+            answered += rig.settings->GetDevicePattern(0, &pattern) == S_OK ? 1 : 0;
+            EXPECT_EQ(pattern, ePatternGR);
+        }
+    });
+
+    for (int cycle = 0; cycle < 60; ++cycle) {
+        const int deliveredBefore = delivered, answeredBefore = answered;
+        EXPECT_TRUE(SUCCEEDED(rig.control->Run()));
+        while (delivered < deliveredBefore + 3 || answered == answeredBefore)
+            std::this_thread::yield();
+        if (cycle % 2 == 0) {
+            EXPECT_TRUE(SUCCEEDED(rig.control->Pause()));
+        }
+        if (cycle % 3 == 0) {
+            EXPECT_EQ(rig.input->BeginFlush(), S_OK);
+            EXPECT_EQ(rig.input->EndFlush(), S_OK);
+        }
+        EXPECT_EQ(rig.control->Stop(), S_OK);
+    }
+}
+
+} // namespace
+} // namespace tesmar::test

@@ -1,0 +1,325 @@
+#include "tests/support/captured_diagnostics.h"
+#include "tests/support/fenced_memory.h"
+#include "tests/support/graph_rig.h"
+#include "tests/support/module_imports.h"
+
+namespace tesmar::test {
+namespace {
+
+using Transform = GraphTest;
+
+constexpr int32_t kBothRoads[] = {kAlgorithmEngine, kAlgorithmCompatibility};
+
+void setMode(const tRig& rig, int32_t mode)
+{
+    tTesmarOptions options{};
+    must(rig.options->GetOptions(&options));
+    options.mode = mode;
+    must(rig.options->SetOptions(&options));
+}
+
+std::function<HRESULT(AM_MEDIA_TYPE&)> reporting(const CMediaType& type)
+{
+    return [&type](AM_MEDIA_TYPE& reported) { return static_cast<CMediaType&>(reported).Set(type); };
+}
+
+TEST_F(Transform, GivesTheReferencePixelsOnBothRoads)
+{
+    // The mode, and not the id, chooses the compatibility routine.
+    const struct {
+        int32_t algorithm, mode;
+        Method method;
+    } roads[] = {{0, 0, Method::eEngine},          {0x0FFFFF, 1, Method::eEngine},
+                 {-1, 2, Method::eEngine},         {0x100002, 0, Method::eNearestNeighbor},
+                 {0x100000, 1, Method::eBilinear}, {INT32_MAX, 2, Method::eEdgeSensing}};
+    const tMosaic mosaic = randomMosaic(150, 7, Content::eNoisy, 1);
+
+    for (const int bytesPerPixel : {3, 4}) {
+        for (const bool topDown : {false, true}) {
+            tRig rig(m_server);
+            const CMediaType output =
+                videoType(bytesPerPixel == 3 ? MEDIASUBTYPE_RGB24 : MEDIASUBTYPE_RGB32, mosaic.width,
+                          topDown ? -mosaic.height : mosaic.height, 8 * bytesPerPixel);
+            must(rig.connectCamera(bayerType(mosaic)));
+            must(rig.connectGrabber(&output));
+            must(rig.control->Run());
+            for (const auto& road : roads) {
+                for (const int pattern : {0, 1, 2, 3}) {
+                    setMode(rig, road.mode);
+                    rig.settings->SetAlgorithm(road.algorithm);
+                    rig.settings->SetPattern(pattern);
+                    EXPECT_TRUE(reference_frame(mosaic, {road.method, pattern, bytesPerPixel, topDown})
+                                    .matches(rig.convert(mosaic)));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Transform, TheDriverWinsOverTheSubtypeAndTheSubtypeOverTheSetting)
+{
+    constexpr std::nullopt_t kNone = std::nullopt;
+    const struct {
+        std::optional<tDriver> driver;
+        const char subtype[5];
+        int32_t configured, onEngine, onCompat;
+        bool equalises = false;
+    } cases[] = {
+        {kNone, "BY8 ", 2, 2, 2},
+        {kNone, "BY8 ", 9, 0, 0},
+        {kNone, "B1BG", 3, 0, 3},
+        {kNone, "B1GB", -1, 1, 0},
+        {kNone, "B1GR", 1, 2, 1},
+        {tDriver{0x0F, kNone}, "B1RG", 1, 3, 1},
+        {tDriver{0x10, -1}, "BY8 ", 3, 3, 3, true},
+        {tDriver{kNone, 2}, "B1BG", 1, 2, 2},
+        {tDriver{0x30, 1}, "BY8 ", 3, 1, 1, true},
+        {tDriver{0, 3}, "BY8 ", 9, 3, 3},
+        {tDriver{0, 7}, "B1RG", 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        tRig rig(m_server);
+        must(rig.connectCamera(bayerType(m_mosaic, c.subtype), c.driver));
+        must(rig.connectGrabber());
+        must(rig.control->Run());
+        rig.settings->SetPattern(c.configured);
+        EXPECT_TRUE(
+            reference_frame(m_mosaic, {.pattern = c.onEngine, .topDown = false, .equalises = c.equalises})
+                .matches(rig.convert(m_mosaic)));
+        rig.settings->SetAlgorithm(kAlgorithmCompatibility);
+        EXPECT_TRUE(reference_frame(m_mosaic, {Method::eEdgeSensing, c.onCompat, 4, false})
+                        .matches(rig.convert(m_mosaic)));
+    }
+}
+
+TEST_F(Transform, CopiesTimesAndFlags)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    const auto describe = [](IMediaSample& sample) {
+        LONGLONG times[4] = {};
+        const bool timed = sample.GetTime(&times[0], &times[1]) != VFW_E_SAMPLE_TIME_NOT_SET;
+        sample.GetMediaTime(&times[2], &times[3]);
+        return std::vector<LONGLONG>{timed,
+                                     times[0],
+                                     times[1],
+                                     times[2],
+                                     times[3],
+                                     sample.IsSyncPoint() == S_OK,
+                                     sample.IsPreroll() == S_OK,
+                                     sample.IsDiscontinuity() == S_OK};
+    };
+    std::vector<LONGLONG> delivered;
+    rig.probe->pin.onSample = [&](IMediaSample& sample) {
+        delivered = describe(sample);
+        return S_OK;
+    };
+
+    // One output buffer serves all of these, so nothing may linger from one to the next.
+    for (const int variant : {0, 1, 2, 3}) {
+        const com_ptr<IMediaSample> sample = rig.camera->expose(m_mosaic.samples);
+        LONGLONG times[] = {10, 20, 3, 4};
+        if (variant == 0)
+            sample->SetMediaTime(&times[2], &times[3]);
+        if (variant % 2 == 0)
+            sample->SetTime(&times[0], variant == 0 ? &times[1] : nullptr);
+        sample->SetSyncPoint(variant == 0);
+        sample->SetPreroll(variant == 1);
+        sample->SetDiscontinuity(variant == 2);
+        must(rig.camera->pin().Deliver(sample.get()));
+
+        std::vector<LONGLONG> expected = describe(*sample);
+        if (variant == 2) // a start without an end is not copied
+            std::fill_n(expected.begin(), 3, 0);
+        EXPECT_EQ(delivered, expected) << variant;
+    }
+}
+
+// A sample that the platform's allocator would never hand out.
+struct CBrokenSample : CFake<IMediaSample, IID_IMediaSample> {
+    BYTE* data = nullptr;
+    LONG length = 0;
+    HRESULT preroll = S_FALSE;
+
+    STDMETHODIMP GetPointer(BYTE** buffer) override { return answer(buffer, data); }
+    STDMETHODIMP_(LONG) GetSize() override { return length; }
+    STDMETHODIMP_(LONG) GetActualDataLength() override { return length; }
+    STDMETHODIMP IsSyncPoint() override { return S_OK; }
+    STDMETHODIMP IsPreroll() override { return preroll; }
+    STDMETHODIMP IsDiscontinuity() override { return S_FALSE; }
+    STDMETHODIMP GetMediaType(AM_MEDIA_TYPE**) override { return S_FALSE; }
+    STDMETHODIMP GetTime(REFERENCE_TIME*, REFERENCE_TIME*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetMediaTime(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTime(REFERENCE_TIME*, REFERENCE_TIME*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetMediaTime(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetSyncPoint(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP SetPreroll(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP SetDiscontinuity(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP SetActualDataLength(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP SetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+};
+
+TEST_F(Transform, RefusesABadFrameSaysWhyAndCarriesOn)
+{
+    const auto rgb32 = [](int32_t width, int32_t height) {
+        return videoType(MEDIASUBTYPE_RGB32, width, height, 32);
+    };
+    const struct {
+        CMediaType downstream;
+        LONG sourceLength; // 0 for a sample without a buffer
+        std::string diagnostic;
+        HRESULT preroll = S_FALSE;
+    } cases[] = {
+        {rgb32(37, 6), 228, "frame refused: 37 x 6 is outside the frame limits"},
+        {rgb32(2, 6), 228, "frame refused: 2 x 6 is outside the frame limits"},
+        {rgb32(38, -2), 228, "frame refused: 38 x -2 is outside the frame limits"},
+        {rgb32(38, INT32_MIN), 228, "frame refused: 38 x -2147483648 is outside the frame limits"},
+        {rgb32(38, 6), 227, "frame refused: the source holds only 227 bytes for 38 x 6"},
+        {rgb32(38, 7), 266, "frame refused: the destination holds only 912 bytes for 38 x 7"},
+        {withBlock(rgb32(38, 6), FORMAT_VideoInfo, 60), 228,
+         "check failed: pHdr != 0, file TesmarTransform, line 237"},
+        {rgb32(38, 6), 0,
+         "check failed: pSourceBuffer != 0 && pDestBuffer != 0, file TesmarTransform, line 220"},
+        {rgb32(38, 6), 228, "", E_FAIL},
+    };
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    rig.probe->pin.onSample = [](IMediaSample&) {
+        ADD_FAILURE() << "a refused frame was delivered";
+        return S_OK;
+    };
+
+    const fenced_memory memory;
+    const auto sample = make<CBrokenSample>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diagnostic);
+        sample->length = c.sourceLength;
+        sample->data =
+            c.sourceLength == 0 ? nullptr : memory.last(static_cast<size_t>(c.sourceLength)).data();
+        sample->preroll = c.preroll;
+        rig.probe->pin.reportType = reporting(c.downstream);
+        for (const int32_t road : kBothRoads) {
+            rig.settings->SetAlgorithm(road);
+            EXPECT_EQ(
+                diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), E_UNEXPECTED); }),
+                c.diagnostic.empty() ? "" : "TesmarTransform: " + c.diagnostic + "\n");
+        }
+        rig.probe->pin.reportType = nullptr;
+        rig.settings->SetAlgorithm(kAlgorithmEngine);
+        EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+    }
+}
+
+TEST_F(Transform, TakesTheGeometryFromDownstreamOrElseFromItsOwnPin)
+{
+    const auto cannotTell = [](AM_MEDIA_TYPE&) { return E_FAIL; };
+    {
+        tRig rig(m_server);
+        rig.runIntoProbe(m_mosaic);
+        const CMediaType flipped = videoType(MEDIASUBTYPE_RGB32, m_mosaic.width, -m_mosaic.height, 32);
+        rig.probe->pin.reportType = reporting(flipped);
+        EXPECT_TRUE(reference_frame(m_mosaic, {.pattern = ePatternGB}).matches(rig.convert(m_mosaic)));
+        rig.probe->pin.reportType = cannotTell;
+        EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+    }
+
+    tRig rig(m_server);
+    const CMediaType headless = withBlock(videoType(MEDIASUBTYPE_RGB32, 0, 0), FORMAT_VideoInfo, 0);
+    must(rig.connectCamera(bayerType(m_mosaic)));
+    must(rig.connectProbe(&headless));
+    must(rig.control->Run());
+    rig.probe->pin.reportType = cannotTell;
+    EXPECT_EQ(diagnosticsOf([&] { EXPECT_EQ(rig.camera->capture(m_mosaic.samples), E_UNEXPECTED); }),
+              "TesmarTransform: check failed: pHdr != 0, file TesmarTransform, line 252\n");
+}
+
+TEST_F(Transform, DeliversUnconvertedWhatNoCompatibilityRoutineServes)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    rig.convert(m_mosaic);
+    rig.settings->SetAlgorithm(kAlgorithmCompatibility);
+    const tMosaic other = randomMosaic(m_mosaic.width, m_mosaic.height, Content::eNoisy, 2);
+
+    const CMediaType rgb565 = videoType(MEDIASUBTYPE_RGB565, other.width, other.height, 16);
+    rig.probe->pin.reportType = reporting(rgb565);
+    EXPECT_TRUE(m_asDefault.matches(rig.convert(other)));
+
+    rig.probe->pin.reportType = nullptr;
+    setMode(rig, 3);
+    const std::string diagnostics =
+        diagnosticsOf([&] { EXPECT_TRUE(m_asDefault.matches(rig.convert(other))); });
+    EXPECT_NE(diagnostics.find("transform_method, line 572"), std::string::npos);
+}
+
+TEST_F(Transform, FollowsAMediaTypeThatArrivesOnASample)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    const auto announce = [&](CMediaType type) {
+        const com_ptr<IMediaSample> sample = rig.camera->expose(m_mosaic.samples);
+        must(sample->SetMediaType(&type));
+        return rig.camera->pin().Deliver(sample.get());
+    };
+
+    EXPECT_EQ(announce(videoType(subtypeOf("B1RG"), 4, 4)), VFW_E_INVALIDMEDIATYPE);
+    EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+    EXPECT_EQ(announce(bayerType(m_mosaic, "B1RG")), S_OK);
+    EXPECT_TRUE(
+        reference_frame(m_mosaic, {.pattern = ePatternRG, .topDown = false}).matches(rig.convert(m_mosaic)));
+}
+
+TEST_F(Transform, AllocatesNothingPerFrame)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic, tDriver{0x10, ePatternBG});
+    rig.convert(m_mosaic);
+    const heap_watch watch(m_server.module());
+    for (const int32_t road : kBothRoads) {
+        rig.settings->SetAlgorithm(road);
+        rig.convert(m_mosaic);
+    }
+    EXPECT_EQ(heap_watch::allocations(), 0);
+}
+
+#ifndef _WIN64
+
+HRESULT receiveWithStackAt(uintptr_t misalignment, IMemInputPin* pin, IMediaSample* sample)
+{
+    void* const receive = (*reinterpret_cast<void***>(pin))[6];
+    HRESULT result = 0;
+    asm volatile("mov %%esp, %%esi; and $-16, %%esp; sub %%edi, %%esp;"
+                 "push %%edx; push %%ecx; call *%%eax; mov %%esi, %%esp"
+                 : "=a"(result), "+c"(pin), "+d"(sample)
+                 : "0"(receive), "D"(misalignment)
+                 : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+    return result;
+}
+
+TEST_F(Transform, WorksOnAStackThatIsAlignedToFourBytes)
+{
+    tRig rig(m_server);
+    const CMediaType output = videoType(MEDIASUBTYPE_RGB24, m_mosaic.width, m_mosaic.height, 24);
+    must(rig.connectCamera(bayerType(m_mosaic), tDriver{0x10}));
+    must(rig.connectProbe(&output));
+    must(rig.control->Run());
+    const auto pin = queryInterface<IMemInputPin>(rig.input.get());
+
+    for (const Method method : {Method::eEngine, Method::eEdgeSensing}) {
+        rig.settings->SetAlgorithm(kBothRoads[method != Method::eEngine]);
+        const reference_frame expected(m_mosaic,
+                                       {method, ePatternGB, 3, false, false, method == Method::eEngine});
+        rig.probe->pin.onSample = [&](IMediaSample& sample) {
+            return expected.matches(dataOf(sample)) ? S_OK : E_FAIL;
+        };
+        for (const uintptr_t misalignment : {0U, 4U, 8U, 12U})
+            EXPECT_EQ(receiveWithStackAt(misalignment, pin.get(), rig.camera->expose(m_mosaic.samples).get()),
+                      S_OK);
+    }
+}
+
+#endif
+
+} // namespace
+} // namespace tesmar::test
