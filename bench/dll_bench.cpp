@@ -1,5 +1,6 @@
 // What the DLL adds to a frame: the time from the input pin's Receive to delivery, against the bare routine
-// on the same two buffers in the same process. The two take turns, and each figure is a median.
+// on the same two buffers in the same process. The two take turns, and each figure is a median. Part of the
+// DLL's time is the platform's allocator handing out the output buffer, which is therefore timed as well.
 //
 //   dll_bench FRAMES
 #include "bench/noise.h"
@@ -84,7 +85,7 @@ void measure(const loaded_server& server, int32_t algorithm, int bytesPerPixel, 
         return S_OK;
     };
     const com_ptr<IMediaSample> sample = camera->expose(noise(size_t{kWidth} * kHeight));
-    std::vector<Clock::duration> throughDll(frames), bare(frames);
+    std::vector<Clock::duration> throughDll(frames), bare(frames), allocator(frames);
     ptrdiff_t residentAfterFirst = 0;
     for (size_t frame = 0; frame < frames; ++frame) {
         const Clock::time_point receipt = Clock::now();
@@ -94,6 +95,12 @@ void measure(const loaded_server& server, int32_t algorithm, int bytesPerPixel, 
         const Clock::time_point start = Clock::now();
         convertBare(algorithm, bytesPerPixel, dataOf(*sample).data(), dest);
         bare[frame] = Clock::now() - start;
+
+        com_ptr<IMediaSample> buffer;
+        const Clock::time_point request = Clock::now();
+        check(sink->pin.agreedAllocator->GetBuffer(buffer.put(), nullptr, nullptr, 0));
+        allocator[frame] = Clock::now() - request;
+
         if (frame == 0)
             residentAfterFirst = residentBytes();
     }
@@ -102,10 +109,10 @@ void measure(const loaded_server& server, int32_t algorithm, int bytesPerPixel, 
 
     const double dllMicros = medianMicros(throughDll);
     const double bareMicros = medianMicros(bare);
-    std::printf("| %-12s %-6s | %7.0f us | %7.0f us | %6.3fx | %9td KiB |\n",
+    std::printf("| %-12s %-6s | %7.0f us | %7.0f us | %6.3fx | %6.0f us | %9td KiB |\n",
                 algorithm == kAlgorithmEngine ? "engine" : "edge sensing",
                 bytesPerPixel == 3 ? "BGR24" : "BGRX32", dllMicros, bareMicros, dllMicros / bareMicros,
-                growth / 1024);
+                medianMicros(allocator), growth / 1024);
 }
 
 } // namespace
@@ -120,8 +127,9 @@ int main(int argc, char** argv)
             throw std::runtime_error("usage: dll_bench FRAMES");
         const com_scope com(COINIT_MULTITHREADED);
         const test::loaded_server server;
-        std::printf("\n| 1920x1080           |        DLL |       bare |   ratio | memory growth |\n"
-                    "|---------------------|-----------:|-----------:|--------:|--------------:|\n");
+        std::printf(
+            "\n| 1920x1080           |        DLL |       bare |   ratio | GetBuffer | memory growth |\n"
+            "|---------------------|-----------:|-----------:|--------:|----------:|--------------:|\n");
         for (const int32_t algorithm : {kAlgorithmEngine, kAlgorithmCompatibility})
             for (const int bytesPerPixel : {4, 3})
                 test::measure(server, algorithm, bytesPerPixel, frames);

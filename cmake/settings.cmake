@@ -34,6 +34,11 @@ function(tesmar_library name)
     tesmar_target(${name})
 endfunction()
 
+# For the code that goes into the DLL; filter/runtime.cpp gives the reason.
+function(tesmar_without_exceptions name)
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+endfunction()
+
 function(tesmar_program name)
     add_executable(${name} ${ARGN})
     tesmar_target(${name})

@@ -12,19 +12,16 @@
 namespace tesmar {
 namespace {
 
-const tDemosaicSettings& defaultDemosaicSettings()
-{
-    static const tDemosaicSettings kDefaultDemosaicSettings{
-        .reserved = 1,
-        .optionFlags = 0,
-        .cpuFeatures = detectCpuFeatures(),
-        .matrix = {90, -12, -12, -12, 90, -12, -12, -12, 90},
-        .gainRed = kUnity,
-        .gainBlue = kUnity,
-        .gainGreen = kUnity,
-    };
-    return kDefaultDemosaicSettings;
-}
+// Filled while the module loads, so no two filters can race for it.
+const tDemosaicSettings kDefaultDemosaicSettings{
+    .reserved = 1,
+    .optionFlags = 0,
+    .cpuFeatures = detectCpuFeatures(),
+    .matrix = {90, -12, -12, -12, 90, -12, -12, -12, 90},
+    .gainRed = kUnity,
+    .gainBlue = kUnity,
+    .gainGreen = kUnity,
+};
 
 } // namespace
 
@@ -144,7 +141,7 @@ bool CTesmarTransform::convertByEngine(const tFrame& frame)
         return false;
 
     // Always the portable family: the others round differently, and users rely on these bytes.
-    tDemosaicSettings settings = defaultDemosaicSettings();
+    tDemosaicSettings settings = kDefaultDemosaicSettings;
     settings.cpuFeatures = 0;
     if (const drovix_acc* const device = pointeeOf(m_pDevice); device && (device->caps & kCapsGreenEqualise))
         settings.optionFlags |= static_cast<int32_t>(eGreenEqualise);

@@ -4,9 +4,12 @@
 
 #include <cpuid.h>
 
+#include <atomic>
+
 namespace tesmar {
 namespace {
 
+constexpr int32_t kNotProbed = -1;
 constexpr uint32_t kBasicFeatureLeaf = 1;
 constexpr uint32_t kExtendedFeatureLeaf = 7;
 constexpr uint64_t kSseAndAvxState = 0x6;
@@ -49,7 +52,10 @@ int32_t probeCpuFeatures(const IProcessor& processor)
 
 int32_t detectCpuFeatures()
 {
-    static const int32_t word = probeCpuFeatures(CThisProcessor());
+    // Threads that meet here on the first call all store the same word.
+    static constinit std::atomic<int32_t> word = kNotProbed;
+    if (word == kNotProbed)
+        word = probeCpuFeatures(CThisProcessor());
     return word;
 }
 

@@ -1,7 +1,7 @@
 #include "filter/upstream_search.h"
 
-#include <algorithm>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace tesmar {
 namespace {
@@ -22,18 +22,25 @@ tPinOwner ownerOf(IPin& pin)
     return owner;
 }
 
+struct tVisit {
+    com_ptr<IUnknown> identity;
+    std::unique_ptr<tVisit> next;
+};
+
 class upstream_search {
 public:
     explicit upstream_search(com_ptr<IKsPropertySet>& found) : m_found(found) {}
 
-    // Connections may form a loop, so each filter is visited once.
-    bool isFirstVisit(IBaseFilter& filter)
+    // Connections may form a loop, so a filter is entered only if it is new and the visit can be noted.
+    bool enter(IBaseFilter& filter)
     {
-        com_ptr<IUnknown> identity = queryInterface<IUnknown>(&filter);
-        if (std::find(m_visited.begin(), m_visited.end(), identity) != m_visited.end())
-            return false;
-        m_visited.push_back(std::move(identity));
-        return true;
+        const com_ptr<IUnknown> identity = queryInterface<IUnknown>(&filter);
+        std::unique_ptr<tVisit>* link = &m_visits;
+        for (; *link; link = &(*link)->next)
+            if ((*link)->identity == identity)
+                return false;
+        link->reset(new (std::nothrow) tVisit{identity, nullptr});
+        return *link != nullptr;
     }
 
     bool findUpstreamPropertySet(IBaseFilter& filter)
@@ -55,14 +62,14 @@ private:
         if (FAILED(input.ConnectedTo(peer.put())) || !peer)
             return false;
         const com_ptr<IBaseFilter> upstream = ownerOf(*peer).filter;
-        if (!upstream || !isFirstVisit(*upstream))
+        if (!upstream || !enter(*upstream))
             return false;
         m_found = queryInterface<IKsPropertySet>(upstream.get());
         return m_found || findUpstreamPropertySet(*upstream);
     }
 
     com_ptr<IKsPropertySet>& m_found;
-    std::vector<com_ptr<IUnknown>> m_visited;
+    std::unique_ptr<tVisit> m_visits;
 };
 
 } // namespace
@@ -70,12 +77,8 @@ private:
 bool findUpstreamPropertySet(IBaseFilter* filter, com_ptr<IKsPropertySet>& found)
 {
     found.reset();
-    try {
-        upstream_search search(found);
-        return search.isFirstVisit(*filter) && search.findUpstreamPropertySet(*filter);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    upstream_search search(found);
+    return search.enter(*filter) && search.findUpstreamPropertySet(*filter);
 }
 
 } // namespace tesmar

@@ -237,21 +237,35 @@ TEST_F(Server, ReportsThatMemoryIsShort)
     }
 }
 
-// A handler that stayed behind would be called here, at an address that is no longer mapped.
-TEST(Unloading, LeavesNothingInstalledInTheHost)
+void loadConvertAndUnload()
 {
-    {
-        const com_scope com(COINIT_MULTITHREADED);
-        const loaded_server server;
-        const tMosaic mosaic = randomMosaic(8, 4, Content::eNoisy, 1);
-        tRig rig(server);
-        rig.runIntoProbe(mosaic);
-        rig.settings->SetAlgorithm(kAlgorithmCompatibility);
+    const loaded_server server;
+    const tMosaic mosaic = randomMosaic(8, 4, Content::eNoisy, 1);
+    tRig rig(server);
+    rig.runIntoProbe(mosaic);
+    for (const int32_t road : {kAlgorithmEngine, kAlgorithmCompatibility}) {
+        rig.settings->SetAlgorithm(road);
         rig.convert(mosaic);
     }
-    CoFreeUnusedLibrariesEx(0, 0);
-    ASSERT_EQ(GetModuleHandleW(L"TesmarTransform.dll"), nullptr);
+}
 
+DWORD firstFreeTlsSlot()
+{
+    const DWORD slot = TlsAlloc();
+    TlsFree(slot);
+    return slot;
+}
+
+TEST(Unloading, LeavesNothingBehindInTheHost)
+{
+    const com_scope com(COINIT_MULTITHREADED);
+    loadConvertAndUnload();
+    const DWORD freeSlot = firstFreeTlsSlot();
+    loadConvertAndUnload();
+    ASSERT_EQ(GetModuleHandleW(L"TesmarTransform.dll"), nullptr);
+    EXPECT_EQ(firstFreeTlsSlot(), freeSlot);
+
+    // A handler that stayed installed would be called now, at an address that is no longer mapped.
     static std::vector<DWORD> unhandled;
     const auto previous = SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* exception) WINAPI -> LONG {
         unhandled.push_back(exception->ExceptionRecord->ExceptionCode);
