@@ -118,7 +118,7 @@ bool CTesmarTransform::readGeometry(tFrame& frame)
 bool CTesmarTransform::convertByCompat(const tFrame& frame)
 {
     // There is no routine for another subtype, and its frame goes on unconverted.
-    if (frame.outputSubtype != MEDIASUBTYPE_RGB32 && frame.outputSubtype != MEDIASUBTYPE_RGB24)
+    if (!isOutputSubtype(frame.outputSubtype))
         return true;
     if (!checkFrameFits(frame))
         return false;

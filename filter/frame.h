@@ -7,6 +7,11 @@
 
 namespace tesmar {
 
+inline bool isOutputSubtype(const GUID& subtype)
+{
+    return subtype == MEDIASUBTYPE_RGB32 || subtype == MEDIASUBTYPE_RGB24;
+}
+
 struct tFrame {
     const uint8_t* source; // null when the sample has no buffer
     int32_t sourceLength;  // of its valid data

@@ -5,8 +5,6 @@
 
 #include <dvdmedia.h>
 
-#include <algorithm>
-
 namespace tesmar {
 namespace {
 

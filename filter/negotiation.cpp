@@ -1,6 +1,7 @@
 // Which types the filter takes and offers, and which buffers it needs. The settings play no part, and
 // neither do the frame limits, which are checked frame by frame.
 #include "filter/TesmarTransform.h"
+#include "filter/frame.h"
 #include "filter/mediatypes.h"
 #include "filter/patterns.h"
 #include "kernels/frame_limits.h"
@@ -21,7 +22,7 @@ bool isBayerVideo(const AM_MEDIA_TYPE& type)
 // The line order is the output's own choice.
 bool isOutputFor(const BITMAPINFOHEADER& input, const AM_MEDIA_TYPE& output)
 {
-    if (output.subtype != MEDIASUBTYPE_RGB32 && output.subtype != MEDIASUBTYPE_RGB24)
+    if (!isOutputSubtype(output.subtype))
         return false;
     if (const BITMAPINFOHEADER* const header = getBitmapInfoHeader(output))
         return header->biWidth == input.biWidth &&

@@ -15,6 +15,8 @@ struct tPinList {
     IPin* fetch(int index) const { return com_ptr<IPin>(filter->GetPin(index)).detach(); }
 };
 
+using CPinEnumerator = CEnumerator<IEnumPins, IID_IEnumPins, IPin, tPinList>;
+
 } // namespace
 
 HRESULT CBaseFilter::NonDelegatingQueryInterface(REFIID iid, void** face)
@@ -93,7 +95,7 @@ STDMETHODIMP CBaseFilter::GetSyncSource(IReferenceClock** clock)
 
 STDMETHODIMP CBaseFilter::EnumPins(IEnumPins** pins)
 {
-    return CEnumerator<IEnumPins, IPin, tPinList>::create({com_ptr<CBaseFilter>(this)}, pins);
+    return CPinEnumerator::create({com_ptr<CBaseFilter>(this)}, pins);
 }
 
 STDMETHODIMP CBaseFilter::FindPin(LPCWSTR id, IPin** pin)

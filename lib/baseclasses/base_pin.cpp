@@ -28,6 +28,8 @@ struct tTypeList {
     }
 };
 
+using CTypeEnumerator = CEnumerator<IEnumMediaTypes, IID_IEnumMediaTypes, AM_MEDIA_TYPE, tTypeList>;
+
 } // namespace
 
 HRESULT CBasePin::NonDelegatingQueryInterface(REFIID iid, void** face)
@@ -143,7 +145,7 @@ STDMETHODIMP CBasePin::QueryAccept(const AM_MEDIA_TYPE* type)
 
 STDMETHODIMP CBasePin::EnumMediaTypes(IEnumMediaTypes** types)
 {
-    return CEnumerator<IEnumMediaTypes, AM_MEDIA_TYPE, tTypeList>::create({com_ptr<CBasePin>(this)}, types);
+    return CTypeEnumerator::create({com_ptr<CBasePin>(this)}, types);
 }
 
 STDMETHODIMP CBasePin::SetSink(IQualityControl* sink)

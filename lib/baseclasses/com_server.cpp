@@ -6,16 +6,9 @@ namespace {
 HINSTANCE g_module = nullptr;
 std::atomic<long> g_serverLocks = 0;
 
-class CClassFactory final : public Implements<CUnknown, IClassFactory> {
+class CClassFactory final : public Offers<CUnknown, IClassFactory, IID_IClassFactory> {
 public:
     explicit CClassFactory(const CFactoryTemplate& served) : m_template(served) {}
-
-    HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override
-    {
-        if (iid == IID_IClassFactory)
-            return GetInterface<IClassFactory>(this, face);
-        return CUnknown::NonDelegatingQueryInterface(iid, face);
-    }
 
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** face) override
     {

@@ -8,8 +8,8 @@ namespace tesmar {
 // The source keeps its list alive and has two members:
 //   bool has(int index) const
 //   Item* fetch(int index) const    an item for the caller to own; null when memory is short
-template <class Interface, class Item, class Source>
-class CEnumerator final : public Implements<CUnknown, Interface> {
+template <class Interface, const IID& iid, class Item, class Source>
+class CEnumerator final : public Offers<CUnknown, Interface, iid> {
 public:
     static HRESULT create(const Source& source, Interface** enumerator, int position = 0)
     {
@@ -17,13 +17,6 @@ public:
             return E_POINTER;
         *enumerator = com_ptr<Interface>(new (std::nothrow) CEnumerator(source, position)).detach();
         return *enumerator ? S_OK : E_OUTOFMEMORY;
-    }
-
-    HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override
-    {
-        if (iid == __uuidof(Interface))
-            return GetInterface<Interface>(this, face);
-        return CUnknown::NonDelegatingQueryInterface(iid, face);
     }
 
     STDMETHODIMP Next(ULONG wanted, Item** items, ULONG* fetched) override

@@ -2,13 +2,6 @@
 
 namespace tesmar {
 
-HRESULT CBaseInputPin::NonDelegatingQueryInterface(REFIID iid, void** face)
-{
-    if (iid == IID_IMemInputPin)
-        return GetInterface<IMemInputPin>(this, face);
-    return CBasePin::NonDelegatingQueryInterface(iid, face);
-}
-
 STDMETHODIMP CBaseInputPin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type)
 {
     if (!connector || !type)

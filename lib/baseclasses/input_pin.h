@@ -5,14 +5,12 @@
 namespace tesmar {
 
 // A pin that is pushed samples. A derived class adds what becomes of them and of the stream's end.
-class CBaseInputPin : public Implements<CBasePin, IMemInputPin> {
+class CBaseInputPin : public Offers<CBasePin, IMemInputPin, IID_IMemInputPin> {
 public:
     CBaseInputPin(CBaseFilter& filter, const wchar_t* name, const wchar_t* id)
-        : Implements(filter, PINDIR_INPUT, name, id)
+        : Offers(filter, PINDIR_INPUT, name, id)
     {
     }
-
-    HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override;
 
     HRESULT Active() override { return S_OK; }
     void Inactive() override;

@@ -7,13 +7,6 @@
 
 namespace tesmar {
 
-HRESULT CBasePropertyPage::NonDelegatingQueryInterface(REFIID iid, void** face)
-{
-    if (iid == IID_IPropertyPage)
-        return GetInterface<IPropertyPage>(this, face);
-    return CUnknown::NonDelegatingQueryInterface(iid, face);
-}
-
 // A page that is released while active is half destroyed by now, and must not hear of the window's end.
 void CBasePropertyPage::window_deleter::operator()(HWND window) const
 {

@@ -7,14 +7,12 @@
 namespace tesmar {
 
 // A property page for one object, made from a dialog and a title among the module's resources.
-class CBasePropertyPage : public Implements<CUnknown, IPropertyPage> {
+class CBasePropertyPage : public Offers<CUnknown, IPropertyPage, IID_IPropertyPage> {
 public:
     CBasePropertyPage(IUnknown* outer, WORD dialogId, UINT titleId)
-        : Implements(outer), m_dialogId(dialogId), m_titleId(titleId)
+        : Offers(outer), m_dialogId(dialogId), m_titleId(titleId)
     {
     }
-
-    HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override;
 
     STDMETHODIMP SetPageSite(IPropertyPageSite* site) override;
     STDMETHODIMP Activate(HWND parent, LPCRECT area, BOOL modal) override;

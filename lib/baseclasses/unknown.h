@@ -77,6 +77,20 @@ HRESULT GetInterface(Interface* offered, void** face)
     return S_OK;
 }
 
+// Adds one interface to a CUnknown, and answers the query for it.
+template <class Base, class Interface, const IID& iid>
+class Offers : public Implements<Base, Interface> {
+public:
+    using Implements<Base, Interface>::Implements;
+
+    HRESULT NonDelegatingQueryInterface(REFIID wanted, void** face) override
+    {
+        if (wanted == iid)
+            return GetInterface<Interface>(this, face);
+        return Base::NonDelegatingQueryInterface(wanted, face);
+    }
+};
+
 // Answers through an out-parameter that the caller may have left null.
 template <class Value>
 HRESULT answer(Value* out, const std::type_identity_t<Value>& value)

@@ -25,7 +25,7 @@ struct CGraphWithStatistics : CFake<IAMStats, IID_IAMStats> {
 
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** face) override
     {
-        const HRESULT own = CFake::NonDelegatingQueryInterface(iid, face);
+        const HRESULT own = Offers::NonDelegatingQueryInterface(iid, face);
         return own == E_NOINTERFACE && graph ? graph->QueryInterface(iid, face) : own;
     }
 

@@ -6,14 +6,7 @@ namespace tesmar::test {
 
 // The IUnknown of a test's object that has one interface.
 template <class Interface, const IID& iid>
-class CFake : public Implements<CUnknown, Interface> {
-public:
-    HRESULT NonDelegatingQueryInterface(REFIID wanted, void** face) override
-    {
-        return wanted == iid ? GetInterface<Interface>(this, face)
-                             : CUnknown::NonDelegatingQueryInterface(wanted, face);
-    }
-};
+using CFake = Offers<CUnknown, Interface, iid>;
 
 template <class Object, class... Arguments>
 com_ptr<Object> make(Arguments&&... arguments)
