@@ -16,6 +16,9 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 # The kernels count on the vectoriser, so every build type but Debug gets it.
 add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-O3>)
 
+# GCC would park values in MMX registers and not clear them, which spoils the caller's x87 arithmetic.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-mno-mmx>)
+
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # A 32-bit host may call in with its stack aligned to only 4 bytes.
     add_compile_options(-msse2 -mstackrealign)

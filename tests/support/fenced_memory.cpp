@@ -15,6 +15,13 @@ namespace {
 constexpr size_t kFence = 4096;
 constexpr size_t kMapped = kFence + fenced_memory::kCapacity + kFence;
 
+// Code that has used an MMX register and not cleared it leaves the x87 stack full, and the product is NaN.
+bool floatingPointWorks()
+{
+    const volatile long double factor = 1.5L;
+    return factor * 2 == 3;
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -76,6 +83,9 @@ testing::AssertionResult fenced_run::agrees(const tMosaic& mosaic, const tRecipe
         if (result && !(isUntouched(area.first(kMargin)) && isUntouched(area.last(gap))))
             result = testing::AssertionFailure()
                      << "wrote outside the frame: " << recipe << ", width " << mosaic.width;
+        if (result && !floatingPointWorks())
+            result = testing::AssertionFailure()
+                     << "spoilt the caller's floating point: " << recipe << ", width " << mosaic.width;
         if (!result)
             return result << " (destination at " << reinterpret_cast<uintptr_t>(dest.data()) % 16
                           << " mod 16)";

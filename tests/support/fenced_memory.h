@@ -33,7 +33,7 @@ public:
     using Conversion = std::function<void(const uint8_t* source, uint8_t* dest)>;
 
     // Converts once for each of so many destination alignments. The source lies against its lower and its
-    // upper fence in turn, and the bytes around the destination must stay as they were.
+    // upper fence in turn, and the bytes around the destination and the x87 stack must stay as they were.
     testing::AssertionResult agrees(const tMosaic& mosaic, const tRecipe& recipe, const Conversion& convert,
                                     size_t alignments = 2);
 
