@@ -120,6 +120,28 @@ TEST(Engine, IgnoresGainsAndMatrixThatAreNotAskedFor)
     EXPECT_TRUE(fenced_run().agrees(mosaic, {}, engine(mosaic, {}, settings)));
 }
 
+TEST(Engine, AppliesALoneGain)
+{
+    const tMosaic mosaic = randomMosaic(8, 4, Content::eNoisy, 1);
+    for (const tRgb gains : {tRgb{80, 64, 64}, tRgb{64, 80, 64}, tRgb{64, 64, 80}}) {
+        const tRecipe recipe{.gains = gains};
+        EXPECT_TRUE(
+            fenced_run().agrees(mosaic, recipe, engine(mosaic, recipe, settingsFor(recipe, kPortable))));
+    }
+}
+
+TEST(Engine, GivesBgrx32ForAnUnknownFourcc)
+{
+    const tMosaic mosaic = randomMosaic(8, 4, Content::eNoisy, 1);
+    const tRecipe recipe{.bytesPerPixel = 4};
+    const tDemosaicSettings settings = settingsFor(recipe, kPortable);
+    EXPECT_TRUE(fenced_run().agrees(mosaic, recipe, [&](const uint8_t* source, uint8_t* dest) {
+        tFrameDesc desc = descFor(mosaic, recipe, dest);
+        desc.fourcc = makeFourcc("BGR3");
+        demosaicFrame(&desc, source, eRowBGBG, true, &settings);
+    }));
+}
+
 TEST(Engine, KeepsThePaddingOfAWideStride)
 {
     const tMosaic mosaic = randomMosaic(6, 3, Content::eNoisy, 2);

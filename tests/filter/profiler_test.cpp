@@ -15,6 +15,16 @@ void setSwitches(uint32_t value)
     ASSERT_EQ(writeDword(createUserKey(L"Software\\Orvane"), L"Profiling", value), ERROR_SUCCESS);
 }
 
+int64_t microsTakenBy(const std::function<void()>& work)
+{
+    LARGE_INTEGER start{}, end{}, frequency{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    work();
+    QueryPerformanceCounter(&end);
+    return (end.QuadPart - start.QuadPart) * 1'000'000 / frequency.QuadPart;
+}
+
 // The platform's graph, aggregated in an object that adds the statistics which Wine's lacks.
 struct CGraphWithStatistics : CFake<IAMStats, IID_IAMStats> {
     static constexpr LONG kIndex = 5;
@@ -78,6 +88,13 @@ TEST_F(Profiler, ReportsAsTheSwitchSaidWhenStreamingStarted)
     tRig rig(m_server, statistics->GetOwner());
     rig.runIntoProbe(m_mosaic);
 
+    // The filter asks this in mid-frame, so a frame takes longer than the answer and less than its delivery.
+    int64_t least = 0, most = 0;
+    rig.probe->pin.reportType = [&](AM_MEDIA_TYPE&) {
+        least = microsTakenBy([] { Sleep(20); });
+        return E_FAIL;
+    };
+
     for (const auto& run : runs) {
         SCOPED_TRACE(&run - runs);
         must(rig.control->Stop());
@@ -88,10 +105,14 @@ TEST_F(Profiler, ReportsAsTheSwitchSaidWhenStreamingStarted)
         statistics->values.clear();
         must(rig.control->Run());
 
-        const std::string log = diagnosticsOf([&] { rig.convert(m_mosaic); });
+        const std::string log = diagnosticsOf([&] { most = microsTakenBy([&] { rig.convert(m_mosaic); }); });
         std::smatch line;
         EXPECT_TRUE(run.logs ? std::regex_match(log, line, firstLine) : log.empty()) << log;
         ASSERT_EQ(statistics->values.size(), run.counts ? 1U : 0U);
+        if (!line.empty()) {
+            EXPECT_GE(std::stoll(line[1]), least);
+            EXPECT_LE(std::stoll(line[1]), most);
+        }
         if (run.counts && !line.empty()) {
             EXPECT_EQ(statistics->values[0], std::stod(line[1]));
         }

@@ -6,7 +6,7 @@ namespace {
 using PropertyPage = GraphTest;
 
 constexpr int kAlgorithmList = 1004, kPatternList = 1005, kDriverBox = 1006;
-constexpr RECT kArea{0, 0, 360, 260};
+constexpr RECT kArea{10, 20, 370, 280};
 
 // The page for an object, in a frame window of the test's own.
 struct tShownPage {
@@ -22,6 +22,15 @@ struct tShownPage {
     HWND dialog() const { return GetWindow(frame, GW_CHILD); }
     HWND control(int id) const { return GetDlgItem(dialog(), id); }
     bool isTicked() const { return IsDlgButtonChecked(dialog(), kDriverBox) == BST_CHECKED; }
+    bool isVisible() const { return (GetWindowLongW(dialog(), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+    bool fills(const RECT& area) const
+    {
+        RECT bounds{};
+        GetWindowRect(dialog(), &bounds);
+        MapWindowPoints(HWND_DESKTOP, frame, reinterpret_cast<POINT*>(&bounds), 2);
+        return EqualRect(&bounds, &area);
+    }
 
     std::wstring text(int id) const
     {
@@ -119,6 +128,10 @@ TEST_F(PropertyPage, ItsDialogLivesFromActivationToDeactivationOrRelease)
 {
     const tRig rig(m_server);
     tShownPage shown(m_server, rig.filter.get());
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(shown.fills(kArea));
+    EXPECT_EQ(shown.page->Show(SW_HIDE), S_OK);
+    EXPECT_FALSE(shown.isVisible());
 
     PROPPAGEINFO info{};
     must(shown.page->GetPageInfo(&info));

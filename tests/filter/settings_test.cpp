@@ -137,6 +137,14 @@ TEST_F(Settings, LoadAppliesOnlyAWholeRecord)
         EXPECT_EQ(patternAndAlgorithmOf(rig), c.afterwards);
         EXPECT_LE(stream->position, 12U);
         EXPECT_EQ(persisted->IsDirty(), S_FALSE);
+
+        // Neither the dirty flag nor the mode is in the record.
+        const tTesmarOptions options{1, 0, 0, tTesmarOptions::eBilinear};
+        must(rig.options->SetOptions(&options));
+        stream->position = 0;
+        EXPECT_EQ(persisted->Load(stream.get()), c.expected);
+        EXPECT_EQ(persisted->IsDirty(), S_OK);
+        EXPECT_EQ(optionsOf(rig).back(), options.mode);
     }
 }
 
