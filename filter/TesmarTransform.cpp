@@ -88,8 +88,10 @@ HRESULT CTesmarTransform::Transform(IMediaSample* input, IMediaSample* output)
     m_profiler.StartFrame();
     if (!readGeometry(frame))
         return E_UNEXPECTED;
-    if (!(m_algorithm >= kAlgorithmCompatibility ? convertByCompat(frame) : convertByEngine(frame)))
-        return E_UNEXPECTED;
+    const HRESULT converted =
+        m_algorithm >= kAlgorithmCompatibility ? convertByCompat(frame) : convertByEngine(frame);
+    if (converted != S_OK)
+        return converted;
     m_profiler.EndFrame(GetFilterGraph(), L"TesmarTransform2");
 
     if (!copySampleProperties(*input, *output))
@@ -98,11 +100,13 @@ HRESULT CTesmarTransform::Transform(IMediaSample* input, IMediaSample* output)
     return S_OK;
 }
 
-// The pin downstream has the last word on the layout, since it is the one that will read the frame.
+// The pin downstream has the last word on the layout, since it is the one that will read the frame. But
+// while a new type is on its way there, that pin still reports the old one.
 bool CTesmarTransform::readGeometry(tFrame& frame)
 {
     CMediaType downstream;
-    const bool reported = SUCCEEDED(m_output.GetConnected()->ConnectionMediaType(&downstream));
+    const bool reported =
+        !m_output.isChangingType() && SUCCEEDED(m_output.GetConnected()->ConnectionMediaType(&downstream));
     const CMediaType& type = reported ? downstream : m_output.CurrentMediaType();
     const BITMAPINFOHEADER* const header = getBitmapInfoHeader(type);
     if (!header) {
@@ -115,13 +119,13 @@ bool CTesmarTransform::readGeometry(tFrame& frame)
     return true;
 }
 
-bool CTesmarTransform::convertByCompat(const tFrame& frame)
+HRESULT CTesmarTransform::convertByCompat(const tFrame& frame)
 {
     // There is no routine for another subtype, and its frame goes on unconverted.
     if (!isOutputSubtype(frame.outputSubtype))
-        return true;
-    if (!checkFrameFits(frame))
-        return false;
+        return S_OK;
+    if (const HRESULT fits = checkFrameFits(frame); fits != S_OK)
+        return fits;
 
     // GetOptions leaves these fields alone while the configured pattern is out of range.
     tTesmarOptions options{};
@@ -132,13 +136,13 @@ bool CTesmarTransform::convertByCompat(const tFrame& frame)
 
     const auto convert = frame.output() == Output::eBGR24 ? guardedCompatRGB24 : guardedCompatRGB32;
     convert(frame.source, frame.dest, frame.width, frame.height, &options);
-    return true;
+    return S_OK;
 }
 
-bool CTesmarTransform::convertByEngine(const tFrame& frame)
+HRESULT CTesmarTransform::convertByEngine(const tFrame& frame)
 {
-    if (!checkFrameFits(frame))
-        return false;
+    if (const HRESULT fits = checkFrameFits(frame); fits != S_OK)
+        return fits;
 
     // Always the portable family: the others round differently, and users rely on these bytes.
     tDemosaicSettings settings = kDefaultDemosaicSettings;
@@ -150,7 +154,7 @@ bool CTesmarTransform::convertByEngine(const tFrame& frame)
         enginePattern(m_devicePattern, m_input.CurrentMediaType().subtype, m_pattern);
     const tFrameDesc desc = describeFrame(frame);
     demosaicFrame(&desc, frame.source, static_cast<uint32_t>(pattern), frame.height < 0, &settings);
-    return true;
+    return S_OK;
 }
 
 } // namespace tesmar

@@ -58,8 +58,8 @@ private:
     HRESULT StopStreaming() override;
 
     bool readGeometry(tFrame& frame);
-    bool convertByEngine(const tFrame& frame);
-    bool convertByCompat(const tFrame& frame);
+    HRESULT convertByEngine(const tFrame& frame);
+    HRESULT convertByCompat(const tFrame& frame);
     holder_ref<drovix_acc> currentDevice();
     void saveOptionsToRegistry();
 

@@ -23,20 +23,24 @@ tFrame frameBetween(IMediaSample& input, IMediaSample& output)
             .destSize = output.GetSize()};
 }
 
-bool checkFrameFits(const tFrame& frame)
+HRESULT checkFrameFits(const tFrame& frame)
 {
     const int64_t lines = lineCountOf(frame.height);
-    if (!isWithinFrameLimits(frame.width, lines, frame.output()))
+    if (!isWithinFrameLimits(frame.width, lines, frame.output())) {
         reportDiagnostic("frame refused: %d x %d is outside the frame limits", frame.width, frame.height);
-    else if (frame.sourceLength < frame.width * lines)
-        reportDiagnostic("frame refused: the source holds only %d bytes for %d x %d", frame.sourceLength,
-                         frame.width, frame.height);
-    else if (frame.destSize < static_cast<int64_t>(outputFrameBytes(frame.width, lines, frame.output())))
+        return E_UNEXPECTED;
+    }
+    if (frame.destSize < static_cast<int64_t>(outputFrameBytes(frame.width, lines, frame.output()))) {
         reportDiagnostic("frame refused: the destination holds only %d bytes for %d x %d", frame.destSize,
                          frame.width, frame.height);
-    else
-        return true;
-    return false;
+        return E_UNEXPECTED;
+    }
+    if (frame.sourceLength < frame.width * lines) {
+        reportDiagnostic("frame refused: the source holds only %d bytes for %d x %d", frame.sourceLength,
+                         frame.width, frame.height);
+        return S_FALSE;
+    }
+    return S_OK;
 }
 
 tFrameDesc describeFrame(const tFrame& frame)

@@ -29,8 +29,9 @@ struct tFrame {
 // The buffers of the two samples, as yet without a geometry.
 tFrame frameBetween(IMediaSample& input, IMediaSample& output);
 
-// Whether the frame is within the frame limits and both its buffers. If not, a diagnostic says why.
-bool checkFrameFits(const tFrame& frame);
+// S_OK for a frame within the frame limits and both its buffers; otherwise a diagnostic says why. S_FALSE
+// when only its source is short, which the next frame's need not be, and E_UNEXPECTED for what will last.
+HRESULT checkFrameFits(const tFrame& frame);
 
 // For a frame that fits.
 tFrameDesc describeFrame(const tFrame& frame);

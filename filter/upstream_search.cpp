@@ -1,26 +1,12 @@
 #include "filter/upstream_search.h"
 
+#include "lib/baseclasses/base_pin.h"
+
 #include <memory>
 #include <new>
 
 namespace tesmar {
 namespace {
-
-struct tPinOwner {
-    com_ptr<IBaseFilter> filter;
-    bool isInput = false;
-};
-
-tPinOwner ownerOf(IPin& pin)
-{
-    PIN_INFO info{};
-    tPinOwner owner;
-    if (SUCCEEDED(pin.QueryPinInfo(&info))) {
-        *owner.filter.put() = info.pFilter;
-        owner.isInput = info.dir == PINDIR_INPUT;
-    }
-    return owner;
-}
 
 struct tVisit {
     com_ptr<IUnknown> identity;

@@ -33,6 +33,12 @@ STDMETHODIMP CBaseFilter::GetClassID(CLSID* clsid)
     return answer(clsid, m_clsid);
 }
 
+void CBaseFilter::NotifyEvent(LONG code, LONG_PTR first, LONG_PTR second) const
+{
+    if (const auto sink = queryInterface<IMediaEventSink>(GetFilterGraph()))
+        sink->Notify(code, first, second);
+}
+
 void CBaseFilter::deactivatePins()
 {
     for (int index = 0; index < GetPinCount(); ++index)

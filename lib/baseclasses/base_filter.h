@@ -31,6 +31,8 @@ public:
 
     // Null outside a graph. The graph owns the filter, so the filter holds no reference on it.
     IFilterGraph* GetFilterGraph() const { return m_graph; }
+    // Tells the application, by way of the graph if there is one.
+    void NotifyEvent(LONG code, LONG_PTR first, LONG_PTR second) const;
 
     // IBaseFilter
     STDMETHODIMP GetClassID(CLSID* clsid) override;

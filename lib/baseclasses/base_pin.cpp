@@ -32,6 +32,17 @@ using CTypeEnumerator = CEnumerator<IEnumMediaTypes, IID_IEnumMediaTypes, AM_MED
 
 } // namespace
 
+tPinOwner ownerOf(IPin& pin)
+{
+    PIN_INFO info{};
+    tPinOwner owner;
+    if (SUCCEEDED(pin.QueryPinInfo(&info))) {
+        *owner.filter.put() = info.pFilter;
+        owner.isInput = info.dir == PINDIR_INPUT;
+    }
+    return owner;
+}
+
 HRESULT CBasePin::NonDelegatingQueryInterface(REFIID iid, void** face)
 {
     if (iid == IID_IPin)
@@ -89,7 +100,7 @@ HRESULT CBasePin::followTypeOf(IMediaSample& sample)
 {
     AM_MEDIA_TYPE* attached = nullptr;
     if (sample.GetMediaType(&attached) != S_OK || !attached)
-        return S_OK;
+        return S_FALSE;
     const media_type_ptr type(attached);
     const HRESULT result = SetMediaType(*type);
     return result == VFW_E_TYPE_NOT_ACCEPTED ? VFW_E_INVALIDMEDIATYPE : result;

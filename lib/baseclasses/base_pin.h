@@ -5,6 +5,14 @@
 
 namespace tesmar {
 
+struct tPinOwner {
+    com_ptr<IBaseFilter> filter;
+    bool isInput = false;
+};
+
+// For anybody's pin. Without a filter when the pin cannot tell.
+tPinOwner ownerOf(IPin& pin);
+
 // What input and output pins share: identity, the connection and its media type. A pin is a member of its
 // filter, and its references count on the filter.
 class CBasePin : public Implements<CUnknown, IPin, IQualityControl> {
@@ -26,7 +34,7 @@ public:
     // lock of a stopped filter. Others take a copy from ConnectionMediaType.
     const CMediaType& CurrentMediaType() const { return m_type; }
 
-    // Takes over the media type that a sample carries, if it carries one.
+    // Takes over the media type that a sample carries. S_FALSE when it carries none.
     HRESULT followTypeOf(IMediaSample& sample);
 
     // Any result but S_OK refuses the type.

@@ -58,10 +58,7 @@ HRESULT CBaseInputPin::CheckStreaming()
 
 STDMETHODIMP CBaseInputPin::Receive(IMediaSample* sample)
 {
-    if (!sample)
-        return E_POINTER;
-    const HRESULT result = CheckStreaming();
-    return result == S_OK ? followTypeOf(*sample) : result;
+    return sample ? CheckStreaming() : E_POINTER;
 }
 
 STDMETHODIMP CBaseInputPin::ReceiveMultiple(IMediaSample** samples, LONG count, LONG* received)

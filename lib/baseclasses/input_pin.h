@@ -28,7 +28,7 @@ public:
     STDMETHODIMP GetAllocator(IMemAllocator** allocator) override;
     STDMETHODIMP NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) override;
     STDMETHODIMP GetAllocatorRequirements(ALLOCATOR_PROPERTIES* /*properties*/) override { return E_NOTIMPL; }
-    // Admits a sample, and follows its media type. Only S_OK lets it go on.
+    // Admits a sample. Only S_OK lets it go on.
     STDMETHODIMP Receive(IMediaSample* sample) override;
     STDMETHODIMP ReceiveMultiple(IMediaSample** samples, LONG count, LONG* received) override;
     STDMETHODIMP ReceiveCanBlock() override { return S_OK; }

@@ -102,13 +102,6 @@ void CBaseOutputPin::BreakConnect()
     CBasePin::BreakConnect();
 }
 
-HRESULT CBaseOutputPin::GetDeliveryBuffer(com_ptr<IMediaSample>& sample, REFERENCE_TIME* start,
-                                          REFERENCE_TIME* end)
-{
-    const HRESULT result = m_allocator->GetBuffer(sample.put(), start, end, 0);
-    return FAILED(result) ? result : followTypeOf(*sample);
-}
-
 HRESULT CBaseOutputPin::DeliverEndOfStream()
 {
     const com_ptr<IPin> peer = GetConnected();

@@ -17,7 +17,10 @@ public:
     void Inactive() override { m_allocator->Decommit(); }
 
     // For the streaming thread of a connected pin. The times may be null.
-    HRESULT GetDeliveryBuffer(com_ptr<IMediaSample>& sample, REFERENCE_TIME* start, REFERENCE_TIME* end);
+    HRESULT GetDeliveryBuffer(com_ptr<IMediaSample>& sample, REFERENCE_TIME* start, REFERENCE_TIME* end)
+    {
+        return m_allocator->GetBuffer(sample.put(), start, end, 0);
+    }
     HRESULT Deliver(IMediaSample* sample) { return m_transport->Receive(sample); }
 
     // Without a peer there is nobody to tell, and these succeed.

@@ -12,6 +12,13 @@ bool belongsToMediaStream(IMediaSample& sample)
            properties.dwStreamId == AM_STREAM_MEDIA;
 }
 
+bool belongsToStoppedFilter(IPin& pin)
+{
+    const com_ptr<IBaseFilter> filter = ownerOf(pin).filter;
+    FILTER_STATE state = State_Running;
+    return filter && SUCCEEDED(filter->GetState(0, &state)) && state == State_Stopped;
+}
+
 } // namespace
 
 CBasePin* CTransformFilter::GetPin(int index)
@@ -53,38 +60,53 @@ STDMETHODIMP CTransformFilter::Stop()
     recallStreamingThread();
 
     const CAutoLock receiveLock(m_csReceive);
+    m_aborted = false;
     return isFullyConnected() ? StopStreaming() : S_OK;
 }
 
 // A paused renderer holds on to the thread that brought it a sample. A graph stops its renderers first,
-// but an application may stop this filter alone, and then only a flush gets the thread back.
+// but an application may stop this filter alone, and then only a flush gets the thread back. A filter
+// that has stopped lets go by itself, and may have finished a file that a flush would spoil.
 void CTransformFilter::recallStreamingThread()
 {
-    if (!m_csReceive.isHeldByAnotherThread())
+    const com_ptr<IPin> receiver = m_output.GetConnected();
+    if (!receiver || !m_csReceive.isHeldByAnotherThread() || belongsToStoppedFilter(*receiver))
         return;
     m_output.DeliverBeginFlush();
     const CAutoLock returned(m_csReceive);
     m_output.DeliverEndFlush();
 }
 
+// A source stops sending after any result but S_OK. What the allocator and the receiver answer is theirs
+// to report, and only passes through.
 HRESULT CTransformFilter::Receive(IMediaSample& input)
 {
+    if (const HRESULT followed = m_input.followTypeOf(input); FAILED(followed))
+        return abortStream(followed);
     if (!belongsToMediaStream(input))
         return m_output.Deliver(&input);
 
-    // A renderer that owns the buffers uses the times to decide when to part with one.
-    REFERENCE_TIME start = 0;
-    REFERENCE_TIME end = 0;
-    const bool timed = input.GetTime(&start, &end) == S_OK;
     com_ptr<IMediaSample> output;
-    HRESULT result = m_output.GetDeliveryBuffer(output, timed ? &start : nullptr, timed ? &end : nullptr);
-    if (FAILED(result))
-        return result;
+    if (const HRESULT taken = m_output.takeBufferFor(input, output); FAILED(taken))
+        return taken;
 
-    result = Transform(&input, output.get());
+    const HRESULT typed = m_output.settleTypeOf(*output);
+    const HRESULT result = FAILED(typed) ? typed : Transform(&input, output.get());
     if (result == S_OK)
-        return m_output.Deliver(output.get());
-    return FAILED(result) ? result : S_OK;
+        return m_output.deliverOutput(*output);
+
+    output.reset();
+    m_output.noteDroppedOutput();
+    return FAILED(result) ? abortStream(result) : S_OK;
+}
+
+// The error goes first, or an application that waits for completion would take the end for a success.
+HRESULT CTransformFilter::abortStream(HRESULT failure)
+{
+    m_aborted = true;
+    NotifyEvent(EC_ERRORABORT, failure, 0);
+    m_output.DeliverEndOfStream();
+    return failure;
 }
 
 CTransformInputPin::CTransformInputPin(CTransformFilter& filter)
@@ -106,8 +128,11 @@ HRESULT CTransformInputPin::CheckMediaType(const CMediaType* type)
 HRESULT CTransformInputPin::CheckStreaming()
 {
     // In this order, because connections cannot change once the filter is known not to be stopped.
-    const HRESULT result = CBaseInputPin::CheckStreaming();
-    return result == S_OK && !m_transform.m_output.IsConnected() ? VFW_E_NOT_CONNECTED : result;
+    if (const HRESULT result = CBaseInputPin::CheckStreaming(); result != S_OK)
+        return result;
+    if (!m_transform.m_output.IsConnected())
+        return VFW_E_NOT_CONNECTED;
+    return m_transform.m_aborted ? VFW_E_RUNTIME_ERROR : S_OK;
 }
 
 STDMETHODIMP CTransformInputPin::Receive(IMediaSample* sample)
@@ -142,6 +167,7 @@ STDMETHODIMP CTransformInputPin::EndFlush()
 {
     const CAutoLock lock(m_filter.filterLock());
     const HRESULT result = m_transform.m_output.DeliverEndFlush();
+    m_transform.m_aborted = false;
     CBaseInputPin::EndFlush();
     return result;
 }
@@ -178,6 +204,12 @@ HRESULT CTransformOutputPin::CheckConnect(IPin& peer)
     return SUCCEEDED(result) && !m_transform.m_input.IsConnected() ? E_UNEXPECTED : result;
 }
 
+void CTransformOutputPin::BreakConnect()
+{
+    m_untold = {};
+    CBaseOutputPin::BreakConnect();
+}
+
 HRESULT CTransformOutputPin::CheckMediaType(const CMediaType* type)
 {
     CMediaType input;
@@ -201,6 +233,43 @@ STDMETHODIMP CTransformOutputPin::Notify(IBaseFilter* /*sender*/, Quality qualit
     if (IQualityControl* const sink = m_qualitySink)
         return sink->Notify(&m_filter, quality);
     return m_transform.m_input.PassNotify(quality);
+}
+
+// A renderer that owns the buffers uses the times to decide when to part with one.
+HRESULT CTransformOutputPin::takeBufferFor(IMediaSample& input, com_ptr<IMediaSample>& output)
+{
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME end = 0;
+    const HRESULT timed = input.GetTime(&start, &end);
+    REFERENCE_TIME* const knownStart = timed == S_OK || timed == VFW_S_NO_STOP_TIME ? &start : nullptr;
+    REFERENCE_TIME* const knownEnd = timed == S_OK ? &end : nullptr;
+
+    const HRESULT taken = GetDeliveryBuffer(output, knownStart, knownEnd);
+    if (SUCCEEDED(taken) && knownStart)
+        output->SetTime(knownStart, knownEnd);
+    return taken;
+}
+
+// A renderer attaches a new type to one buffer only, and adopts it when that sample comes back. If the
+// sample never does, the next has to carry the type in its place.
+HRESULT CTransformOutputPin::settleTypeOf(IMediaSample& output)
+{
+    const HRESULT followed = followTypeOf(output);
+    if (followed == S_FALSE && m_untold.newType)
+        return output.SetMediaType(const_cast<CMediaType*>(&CurrentMediaType()));
+    if (followed == S_OK)
+        m_untold.newType = true;
+    return followed;
+}
+
+HRESULT CTransformOutputPin::deliverOutput(IMediaSample& output)
+{
+    if (m_untold.gap)
+        output.SetDiscontinuity(TRUE);
+    const HRESULT result = Deliver(&output);
+    if (result == S_OK)
+        m_untold = {};
+    return result;
 }
 
 } // namespace tesmar

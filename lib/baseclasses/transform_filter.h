@@ -37,12 +37,29 @@ public:
 
     STDMETHODIMP Notify(IBaseFilter* sender, Quality quality) override;
 
+    // The life of an output sample, under the receive lock: it is taken, typed, and delivered or dropped.
+    HRESULT takeBufferFor(IMediaSample& input, com_ptr<IMediaSample>& output);
+    HRESULT settleTypeOf(IMediaSample& output);
+    HRESULT deliverOutput(IMediaSample& output);
+    void noteDroppedOutput() { m_untold.gap = true; }
+
+    // Whether the sample in hand carries the pin's type to a receiver that still has the old one.
+    bool isChangingType() const { return m_untold.newType; }
+
 private:
+    // What the receiver can learn only from a sample that it accepts.
+    struct tUntold {
+        bool newType = false;
+        bool gap = false;
+    };
+
     HRESULT CheckConnect(IPin& peer) override;
+    void BreakConnect() override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     com_ptr<IUnknown> seekingPassThrough();
 
     CTransformFilter& m_transform;
+    tUntold m_untold;
     CCritSec m_csSeeking;
     com_ptr<IUnknown> m_seeking; // aggregated
 };
@@ -59,7 +76,7 @@ public:
     STDMETHODIMP Pause() override;
 
 protected:
-    // Under the receive lock. Only S_OK delivers the output; a failure is returned upstream.
+    // Under the receive lock. S_OK delivers the output, S_FALSE drops it, and a failure aborts the stream.
     virtual HRESULT Transform(IMediaSample* input, IMediaSample* output) = 0;
 
     // On any thread.
@@ -82,10 +99,12 @@ private:
     friend class CTransformOutputPin;
 
     HRESULT Receive(IMediaSample& input);
+    HRESULT abortStream(HRESULT failure);
     bool isFullyConnected() { return m_input.IsConnected() && m_output.IsConnected(); }
     void recallStreamingThread();
 
     CCritSec m_csReceive;
+    std::atomic<bool> m_aborted = false; // until a flush or a stop
 };
 
 } // namespace tesmar

@@ -1,7 +1,9 @@
+#include "tests/support/captured_diagnostics.h"
 #include "tests/support/graph_rig.h"
 #include "tests/support/module_imports.h"
 
 #include <future>
+#include <latch>
 #include <thread>
 
 namespace tesmar::test {
@@ -46,6 +48,7 @@ TEST_F(Streaming, PassesOnSegmentsFlushesAndTheEndOfTheStream)
     must(rig.graph->RemoveFilter(rig.camera.get()));
     must(rig.control->Pause());
     EXPECT_EQ(rig.probe->pin.events, "flush; flushed; segment 5-9 x2; sample; sample; end; end; ");
+    EXPECT_TRUE(rig.takeAborts().empty());
 }
 
 TEST_F(Streaming, PassesOnASampleOfAnotherStreamAndTheReceiversAnswer)
@@ -60,10 +63,74 @@ TEST_F(Streaming, PassesOnASampleOfAnotherStreamAndTheReceiversAnswer)
     must(extended->SetProperties(sizeof properties, reinterpret_cast<BYTE*>(&properties)));
 
     rig.probe->pin.onSample = [&](IMediaSample& delivered) {
-        return &delivered == sample.get() ? S_FALSE : E_ABORT;
+        return &delivered == sample.get() ? S_FALSE : E_UNEXPECTED;
     };
     EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), S_FALSE);
-    EXPECT_EQ(rig.camera->capture(m_mosaic.samples), E_ABORT);
+    EXPECT_EQ(rig.camera->capture(m_mosaic.samples), E_UNEXPECTED);
+    must(rig.probe->pin.agreedAllocator->Decommit());
+    EXPECT_EQ(rig.camera->capture(m_mosaic.samples), VFW_E_NOT_COMMITTED);
+
+    // None of these is the filter's own failure, so none has ended anything.
+    must(rig.probe->pin.agreedAllocator->Commit());
+    EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+    EXPECT_EQ(rig.probe->pin.events, "");
+    EXPECT_TRUE(rig.takeAborts().empty());
+}
+
+TEST_F(Streaming, DropsAShortFrameAloneAndMarksTheGap)
+{
+    for (const int32_t road : {kAlgorithmEngine, kAlgorithmCompatibility}) {
+        tRig rig(m_server);
+        rig.runIntoProbe(m_mosaic);
+        rig.settings->SetAlgorithm(road);
+        int frame = 1;
+        rig.probe->pin.onSample = [&](IMediaSample& sample) {
+            rig.probe->pin.events +=
+                std::to_string(frame) + (sample.IsDiscontinuity() == S_OK ? " gap; " : "; ");
+            return S_OK;
+        };
+
+        // Like any source, this one gives up at the first result other than S_OK.
+        const std::string diagnostics = diagnosticsOf([&] {
+            while (frame <= 6 && rig.camera->capture(frame == 3 ? m_shortFrame : m_mosaic.samples) == S_OK)
+                ++frame;
+        });
+        EXPECT_EQ(rig.probe->pin.events, "1; 2; 4 gap; 5; 6; ");
+        EXPECT_EQ(diagnostics,
+                  "TesmarTransform: frame refused: the source holds only 227 bytes for 38 x 6\n");
+        EXPECT_TRUE(rig.takeAborts().empty());
+    }
+}
+
+// Like a file source, it lets the graph wait for a first frame.
+struct CCueingCamera : CSimulatedCamera {
+    using CSimulatedCamera::CSimulatedCamera;
+
+    STDMETHODIMP GetState(DWORD timeout, FILTER_STATE* state) override
+    {
+        return CBaseFilter::GetState(timeout, state);
+    }
+};
+
+TEST_F(Streaming, AGraphThatWaitsForItsFirstFrameLearnsThatNoneWillCome)
+{
+    constexpr LONG kPatienceMs = 30'000;
+    const tMosaic oddWidth = randomMosaic(37, 6, Content::eNoisy, 1);
+    tRig rig(m_server);
+    must(rig.connectCamera(com_ptr<CSimulatedCamera>(new CCueingCamera(bayerType(oddWidth), std::nullopt))));
+    must(rig.connectGrabber());
+    must(rig.control->Pause());
+    OAFilterState state = State_Stopped;
+    ASSERT_EQ(rig.control->GetState(0, &state), VFW_S_STATE_INTERMEDIATE);
+
+    EXPECT_EQ(rig.camera->capture(oddWidth.samples), E_UNEXPECTED);
+    ASSERT_EQ(rig.control->GetState(kPatienceMs, &state), S_OK);
+    EXPECT_EQ(rig.takeAborts(), std::vector{E_UNEXPECTED});
+    must(rig.control->Run());
+    LONG code = 0;
+    EXPECT_EQ(
+        queryInterface<IMediaEvent>(rig.graph.get(), IID_IMediaEvent)->WaitForCompletion(kPatienceMs, &code),
+        S_OK);
 }
 
 // The output pin of a file source, as far as requests from downstream go.
@@ -125,6 +192,37 @@ TEST_F(Streaming, StopFreesAThreadThatWaitsForABuffer)
     std::future<HRESULT> capture = blockedCapture(rig, m_mosaic);
     EXPECT_EQ(rig.filter->Stop(), S_OK);
     EXPECT_TRUE(FAILED(capture.get()));
+    EXPECT_TRUE(rig.takeAborts().empty());
+}
+
+// Holds up the thread that passes it, until it is opened.
+struct tGate {
+    void pass()
+    {
+        reached.count_down();
+        opened.wait();
+    }
+
+    std::latch reached{1}, opened{1};
+};
+
+TEST_F(Streaming, StopDoesNotFlushAFilterThatHasStopped)
+{
+    tRig rig(m_server);
+    rig.runIntoProbe(m_mosaic);
+    tGate gate;
+    rig.probe->pin.onSample = [&](IMediaSample&) {
+        gate.pass();
+        return S_OK;
+    };
+    const std::jthread streaming([&] { rig.camera->capture(m_mosaic.samples); });
+    gate.reached.wait();
+
+    std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.control->Stop(); });
+    EXPECT_EQ(stop.wait_for(300ms), std::future_status::timeout);
+    gate.opened.count_down();
+    EXPECT_EQ(stop.get(), S_OK);
+    EXPECT_EQ(rig.probe->pin.events, "");
 }
 
 TEST_F(Streaming, StopFreesAThreadThatAPausedRendererHolds)
@@ -176,11 +274,49 @@ TEST_F(Streaming, AsksTheDriverAtEachStartAndOnEachRequest)
     EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
 }
 
+struct CSlowCamera : CSimulatedCamera {
+    using CSimulatedCamera::CSimulatedCamera;
+    tGate* gate = nullptr;
+
+    STDMETHODIMP Get(REFGUID set, DWORD id, void* instance, DWORD instanceSize, void* data, DWORD dataSize,
+                     DWORD* returned) override
+    {
+        if (gate)
+            gate->pass();
+        return CSimulatedCamera::Get(set, id, instance, instanceSize, data, dataSize, returned);
+    }
+};
+
+TEST_F(Streaming, AQuestionToTheDriverOutlivesAStop)
+{
+    tRig rig(m_server);
+    const auto camera = make<CSlowCamera>(bayerType(m_mosaic), tDriver{0, ePatternRG});
+    must(rig.connectCamera(com_ptr<CSimulatedCamera>(camera.get())));
+    must(rig.connectProbe());
+    const ULONG references = referencesOn(*camera->GetInner());
+    must(rig.filter->Pause());
+
+    tGate gate;
+    camera->gate = &gate;
+    int32_t pattern = 0;
+    auto question =
+        std::async(std::launch::async, [&] { return rig.settings->GetDevicePattern(0, &pattern); });
+    gate.reached.wait();
+    EXPECT_EQ(rig.filter->Stop(), S_OK);
+    EXPECT_GT(referencesOn(*camera->GetInner()), references) << "the driver was let go in mid-call";
+
+    gate.opened.count_down();
+    EXPECT_EQ(question.get(), S_OK);
+    EXPECT_EQ(pattern, ePatternRG);
+    EXPECT_EQ(referencesOn(*camera->GetInner()), references);
+}
+
 TEST_F(Streaming, GoesOnWithoutADeviceWhicheverAllocationFails)
 {
     tRig rig(m_server);
     must(rig.connectCamera(bayerType(m_mosaic), tDriver{0, ePatternRG}));
     must(rig.connectProbe());
+    must(rig.probe->Pause());
     must(rig.camera->Pause());
     const ULONG references = referencesOn(*rig.camera->GetInner());
     const reference_frame byTheDriver(m_mosaic, {.pattern = ePatternRG, .topDown = false});
@@ -199,6 +335,7 @@ TEST_F(Streaming, GoesOnWithoutADeviceWhicheverAllocationFails)
         EXPECT_EQ(referencesOn(*rig.camera->GetInner()), references);
     }
     EXPECT_GE(runsWithoutDevice, 3) << "the search, the accessor and its holder";
+    must(rig.probe->Stop());
     must(rig.camera->Stop());
 }
 
@@ -241,6 +378,7 @@ TEST_F(Streaming, SurvivesStateChangesFlushesAndSettingsAllAtOnce)
             EXPECT_EQ(rig.input->EndFlush(), S_OK);
         }
         EXPECT_EQ(rig.control->Stop(), S_OK);
+        EXPECT_TRUE(rig.takeAborts().empty());
     }
 }
 

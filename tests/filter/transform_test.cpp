@@ -99,7 +99,7 @@ TEST_F(Transform, CopiesTimesAndFlags)
     rig.runIntoProbe(m_mosaic);
     const auto describe = [](IMediaSample& sample) {
         LONGLONG times[4] = {};
-        const bool timed = sample.GetTime(&times[0], &times[1]) != VFW_E_SAMPLE_TIME_NOT_SET;
+        const HRESULT timed = sample.GetTime(&times[0], &times[1]);
         sample.GetMediaTime(&times[2], &times[3]);
         return std::vector<LONGLONG>{timed,
                                      times[0],
@@ -128,11 +128,7 @@ TEST_F(Transform, CopiesTimesAndFlags)
         sample->SetPreroll(variant == 1);
         sample->SetDiscontinuity(variant == 2);
         must(rig.camera->pin().Deliver(sample.get()));
-
-        std::vector<LONGLONG> expected = describe(*sample);
-        if (variant == 2) // a start without an end is not copied
-            std::fill_n(expected.begin(), 3, 0);
-        EXPECT_EQ(delivered, expected) << variant;
+        EXPECT_EQ(delivered, describe(*sample)) << variant;
     }
 }
 
@@ -160,7 +156,7 @@ struct CBrokenSample : CFake<IMediaSample, IID_IMediaSample> {
     STDMETHODIMP SetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
 };
 
-TEST_F(Transform, RefusesABadFrameSaysWhyAndCarriesOn)
+TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
 {
     const auto rgb32 = [](int32_t width, int32_t height) {
         return videoType(MEDIASUBTYPE_RGB32, width, height, 32);
@@ -175,8 +171,8 @@ TEST_F(Transform, RefusesABadFrameSaysWhyAndCarriesOn)
         {rgb32(2, 6), 228, "frame refused: 2 x 6 is outside the frame limits"},
         {rgb32(38, -2), 228, "frame refused: 38 x -2 is outside the frame limits"},
         {rgb32(38, INT32_MIN), 228, "frame refused: 38 x -2147483648 is outside the frame limits"},
-        {rgb32(38, 6), 227, "frame refused: the source holds only 227 bytes for 38 x 6"},
         {rgb32(38, 7), 266, "frame refused: the destination holds only 912 bytes for 38 x 7"},
+        {rgb32(38, 7), 228, "frame refused: the destination holds only 912 bytes for 38 x 7"},
         {withBlock(rgb32(38, 6), FORMAT_VideoInfo, 60), 228,
          "check failed: pHdr != 0, file TesmarTransform, line 237"},
         {rgb32(38, 6), 0,
@@ -198,16 +194,22 @@ TEST_F(Transform, RefusesABadFrameSaysWhyAndCarriesOn)
         sample->data =
             c.sourceLength == 0 ? nullptr : memory.last(static_cast<size_t>(c.sourceLength)).data();
         sample->preroll = c.preroll;
-        rig.probe->pin.reportType = reporting(c.downstream);
         for (const int32_t road : kBothRoads) {
             rig.settings->SetAlgorithm(road);
+            rig.probe->pin.reportType = reporting(c.downstream);
+            rig.probe->pin.events.clear();
             EXPECT_EQ(
                 diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), E_UNEXPECTED); }),
                 c.diagnostic.empty() ? "" : "TesmarTransform: " + c.diagnostic + "\n");
+            rig.probe->pin.reportType = nullptr;
+            expectAborted(rig, E_UNEXPECTED, m_mosaic);
+
+            const bool byFlush = road == kAlgorithmEngine;
+            must(byFlush ? rig.input->BeginFlush() : rig.control->Stop());
+            must(byFlush ? rig.input->EndFlush() : rig.control->Run());
+            rig.settings->SetAlgorithm(kAlgorithmEngine);
+            EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
         }
-        rig.probe->pin.reportType = nullptr;
-        rig.settings->SetAlgorithm(kAlgorithmEngine);
-        EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
     }
 }
 
@@ -264,10 +266,92 @@ TEST_F(Transform, FollowsAMediaTypeThatArrivesOnASample)
     };
 
     EXPECT_EQ(announce(videoType(subtypeOf("B1RG"), 4, 4)), VFW_E_INVALIDMEDIATYPE);
+    expectAborted(rig, VFW_E_INVALIDMEDIATYPE, m_mosaic);
+    must(rig.input->BeginFlush());
+    must(rig.input->EndFlush());
     EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
     EXPECT_EQ(announce(bayerType(m_mosaic, "B1RG")), S_OK);
     EXPECT_TRUE(
         reference_frame(m_mosaic, {.pattern = ePatternRG, .topDown = false}).matches(rig.convert(m_mosaic)));
+}
+
+// A renderer's own allocator, which asks for a new format by attaching it to the next buffer, once.
+struct CRendererAllocator : CFake<IMemAllocator, IID_IMemAllocator> {
+    CRendererAllocator() { must(createInstance(CLSID_MemoryAllocator, buffers)); }
+    com_ptr<IMemAllocator> buffers;
+    std::optional<CMediaType> wanted;
+
+    STDMETHODIMP GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end,
+                           DWORD flags) override
+    {
+        const HRESULT result = buffers->GetBuffer(sample, start, end, flags);
+        if (SUCCEEDED(result) && wanted) {
+            (*sample)->SetMediaType(&*wanted);
+            wanted.reset();
+        }
+        return result;
+    }
+    STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* granted) override
+    {
+        return buffers->SetProperties(request, granted);
+    }
+    STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* agreed) override
+    {
+        return buffers->GetProperties(agreed);
+    }
+    STDMETHODIMP Commit() override { return buffers->Commit(); }
+    STDMETHODIMP Decommit() override { return buffers->Decommit(); }
+    STDMETHODIMP ReleaseBuffer(IMediaSample* sample) override { return buffers->ReleaseBuffer(sample); }
+};
+
+TEST_F(Transform, FollowsARenderersNewFormatFromTheFrameThatCarriesIt)
+{
+    tRig rig(m_server);
+    const auto allocator = make<CRendererAllocator>();
+    rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
+    rig.runIntoProbe(m_mosaic);
+    const auto rgb = [&](int bytesPerPixel, bool topDown) {
+        return videoType(bytesPerPixel == 3 ? MEDIASUBTYPE_RGB24 : MEDIASUBTYPE_RGB32, m_mosaic.width,
+                         topDown ? -m_mosaic.height : m_mosaic.height, 8 * bytesPerPixel);
+    };
+
+    const struct {
+        int bytesPerPixel;
+        bool topDown;
+        int droppedFrames;
+    } changes[] = {{4, true, 0}, {3, true, 0}, {4, false, 2}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(&c - changes);
+        allocator->wanted = rgb(c.bytesPerPixel, c.topDown);
+        for (int frame = 0; frame < c.droppedFrames; ++frame)
+            ASSERT_EQ(rig.camera->capture(m_shortFrame), S_OK);
+
+        // The first frame carries the type. The second is right only if the renderer has adopted it.
+        const reference_frame expected(m_mosaic, {Method::eEngine, ePatternGB, c.bytesPerPixel, c.topDown});
+        for (int frame = 0; frame < 2; ++frame) {
+            std::vector<uint8_t> pixels = rig.convert(m_mosaic);
+            pixels.resize(expected.size());
+            EXPECT_TRUE(expected.matches(pixels)) << "frame " << frame;
+        }
+    }
+
+    // A change that never got through ends with its connection.
+    allocator->wanted = rgb(3, true);
+    ASSERT_EQ(rig.camera->capture(m_shortFrame), S_OK);
+    must(rig.control->Stop());
+    must(rig.graph->RemoveFilter(rig.probe.get()));
+    must(rig.connectProbe());
+    must(rig.control->Run());
+    rig.probe->pin.onSample = [](IMediaSample& sample) {
+        AM_MEDIA_TYPE* type = nullptr;
+        EXPECT_EQ(sample.GetMediaType(&type), S_FALSE);
+        return S_OK;
+    };
+    EXPECT_EQ(rig.camera->capture(m_mosaic.samples), S_OK);
+
+    allocator->wanted = videoType(MEDIASUBTYPE_RGB32, m_mosaic.width + 2, m_mosaic.height, 32);
+    EXPECT_EQ(rig.camera->capture(m_mosaic.samples), VFW_E_INVALIDMEDIATYPE) << "a wider stride";
+    expectAborted(rig, VFW_E_INVALIDMEDIATYPE, m_mosaic);
 }
 
 TEST_F(Transform, AllocatesNothingPerFrame)

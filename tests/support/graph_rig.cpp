@@ -39,7 +39,12 @@ com_ptr<IBaseFilter> tRig::add(REFCLSID clsid) const
 
 HRESULT tRig::connectCamera(CMediaType type, std::optional<tDriver> driver)
 {
-    camera = make<CSimulatedCamera>(std::move(type), driver);
+    return connectCamera(make<CSimulatedCamera>(std::move(type), driver));
+}
+
+HRESULT tRig::connectCamera(com_ptr<CSimulatedCamera> source)
+{
+    camera = std::move(source);
     must(graph->AddFilter(camera.get(), nullptr));
     CMediaType offered;
     must(camera->pin().GetMediaType(0, &offered));
@@ -88,6 +93,28 @@ std::vector<uint8_t> tRig::convert(const tMosaic& mosaic)
         must(grabber->GetCurrentBuffer(&size, reinterpret_cast<LONG*>(pixels.data())));
     }
     return pixels;
+}
+
+std::vector<HRESULT> tRig::takeAborts() const
+{
+    const auto events = queryInterface<IMediaEvent>(graph.get(), IID_IMediaEvent);
+    std::vector<HRESULT> aborts;
+    LONG code = 0;
+    for (LONG_PTR first = 0, second = 0; events->GetEvent(&code, &first, &second, 0) == S_OK;) {
+        if (code == EC_ERRORABORT)
+            aborts.push_back(static_cast<HRESULT>(first));
+        events->FreeEventParams(code, first, second);
+    }
+    return aborts;
+}
+
+void expectAborted(const tRig& rig, HRESULT failure, const tMosaic& goodFrame)
+{
+    EXPECT_EQ(rig.probe->pin.events, "end; ");
+    EXPECT_EQ(rig.camera->capture(goodFrame.samples), VFW_E_RUNTIME_ERROR);
+    rig.camera->pin().DeliverEndOfStream();
+    EXPECT_EQ(rig.probe->pin.events, "end; ");
+    EXPECT_EQ(rig.takeAborts(), std::vector{failure});
 }
 
 CMediaType bayerType(const tMosaic& mosaic, const char (&code)[5])

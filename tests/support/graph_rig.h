@@ -25,6 +25,7 @@ struct tRig {
 
     // Each gives the result of the connection to the filter.
     HRESULT connectCamera(CMediaType type, std::optional<tDriver> driver = std::nullopt);
+    HRESULT connectCamera(com_ptr<CSimulatedCamera> source);
     HRESULT connectProbe(const AM_MEDIA_TYPE* type = nullptr);
     // The Sample Grabber, and behind it the Null Renderer.
     HRESULT connectGrabber(const AM_MEDIA_TYPE* type = nullptr);
@@ -34,6 +35,9 @@ struct tRig {
 
     // Sends the mosaic through the running graph, and gives what the grabber or the probe got.
     std::vector<uint8_t> convert(const tMosaic& mosaic);
+
+    // The results with which the graph has been told to abort since the last call.
+    std::vector<HRESULT> takeAborts() const;
 
     com_ptr<IGraphBuilder> graph;
     com_ptr<IMediaControl> control;
@@ -56,6 +60,10 @@ inline BITMAPINFOHEADER& headerOf(const AM_MEDIA_TYPE& videoInfoType)
 // The same video with a block of another format type and size. The bitmap header moves to the offset.
 CMediaType withBlock(CMediaType type, const GUID& formatType, ULONG size, size_t headerOffset = 48);
 
+// The filter must have just aborted its stream into the probe: it has told the graph and the probe once,
+// and refuses whatever follows.
+void expectAborted(const tRig& rig, HRESULT failure, const tMosaic& goodFrame);
+
 // Every test must leave no object behind, in the DLL or among its own.
 class GraphTest : public testing::Test {
 protected:
@@ -65,6 +73,7 @@ protected:
     const com_scope m_com{COINIT_MULTITHREADED};
     const loaded_server m_server;
     const tMosaic m_mosaic = randomMosaic(38, 6, Content::eNearlyFlat, 7);
+    const std::span<const uint8_t> m_shortFrame = std::span(m_mosaic.samples).subspan(1);
 
     // What a new filter makes of the mosaic.
     const reference_frame m_asDefault{m_mosaic, {.pattern = ePatternGB, .topDown = false}};

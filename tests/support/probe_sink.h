@@ -9,7 +9,8 @@
 
 namespace tesmar::test {
 
-// A renderer that takes any type, shows what reaches it, and misbehaves on request as the platform's do not.
+// A renderer that takes any type and shows what reaches it. It keeps to the protocol, and misbehaves only on
+// request: it refuses samples while stopped or flushing, and adopts a type when a sample brings it.
 class CProbeSink : public CBaseFilter {
 public:
     class CPin final : public CBaseInputPin {
@@ -49,10 +50,17 @@ public:
             return S_OK;
         }
 
-        STDMETHODIMP Receive(IMediaSample* sample) override { return onSample(*sample); }
+        STDMETHODIMP Receive(IMediaSample* sample) override
+        {
+            if (const HRESULT admitted = CBaseInputPin::Receive(sample); admitted != S_OK)
+                return admitted;
+            followTypeOf(*sample);
+            return onSample(*sample);
+        }
+
         STDMETHODIMP EndOfStream() override { return note("end"); }
-        STDMETHODIMP BeginFlush() override { return note("flush"); }
-        STDMETHODIMP EndFlush() override { return note("flushed"); }
+        STDMETHODIMP BeginFlush() override { return note("flush", CBaseInputPin::BeginFlush()); }
+        STDMETHODIMP EndFlush() override { return note("flushed", CBaseInputPin::EndFlush()); }
 
         STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override
         {
@@ -61,10 +69,10 @@ public:
         }
 
     private:
-        HRESULT note(const std::string& event)
+        HRESULT note(const std::string& event, HRESULT result = S_OK)
         {
             events += event + "; ";
-            return S_OK;
+            return result;
         }
     };
 
