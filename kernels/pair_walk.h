@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace tesmar {
 namespace pair_walk {
@@ -32,6 +33,18 @@ inline void storePairSlot(uint8_t* slot, const tPixel& even, const tPixel& odd)
         storeWord(slot + 2, joinBytes(even.red, odd.blue));
         storeWord(slot + 4, joinBytes(odd.green, odd.red));
         storeWord(slot + 6, joinBytes(odd.green, odd.red));
+    }
+}
+
+// One load and one store: through a general register where that holds a slot, which is the faster way, and
+// otherwise through an SSE register. The store is a float one because GCC splits an integer one in halves.
+inline void movePairSlot(uint8_t* dest, const uint8_t* slot)
+{
+    if constexpr (sizeof(size_t) >= kPairSlotBytes) {
+        std::memcpy(dest, slot, kPairSlotBytes);
+    } else {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(slot));
+        _mm_storel_pi(reinterpret_cast<__m64*>(dest), _mm_castsi128_ps(bytes));
     }
 }
 
@@ -69,7 +82,7 @@ inline void convertInnerPairs(const tRowWindow& window, Rule rule)
     if constexpr (output == Output::eBGRX32) {
         fill(dest, 0, pairs);
     } else {
-        // Each slot moves to the line in one piece, and the next one covers its padding.
+        // Each slot moves to the line whole, and the next one covers its padding.
         constexpr size_t kBatchPairs = 64;
         alignas(16) uint8_t slots[kBatchPairs * kPairSlotBytes];
         for (size_t first = 0; first < pairs; first += kBatchPairs) {
@@ -77,8 +90,7 @@ inline void convertInnerPairs(const tRowWindow& window, Rule rule)
             fill(slots, first, count);
 #pragma GCC unroll 8
             for (size_t pair = 0; pair < count; ++pair)
-                std::memcpy(dest + kPairBytes * (first + pair), slots + kPairSlotBytes * pair,
-                            kPairSlotBytes);
+                movePairSlot(dest + kPairBytes * (first + pair), slots + kPairSlotBytes * pair);
         }
     }
 }
