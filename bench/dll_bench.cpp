@@ -128,8 +128,9 @@ int main(int argc, char** argv)
         const com_scope com(COINIT_MULTITHREADED);
         const test::loaded_server server;
         std::printf(
-            "\n| 1920x1080           |        DLL |       bare |   ratio | GetBuffer | memory growth |\n"
-            "|---------------------|-----------:|-----------:|--------:|----------:|--------------:|\n");
+            "\n| 1920x1080, %zu-bit   |        DLL |       bare |   ratio | GetBuffer | memory growth |\n"
+            "|---------------------|-----------:|-----------:|--------:|----------:|--------------:|\n",
+            8 * sizeof(void*));
         for (const int32_t algorithm : {kAlgorithmEngine, kAlgorithmCompatibility})
             for (const int bytesPerPixel : {4, 3})
                 test::measure(server, algorithm, bytesPerPixel, frames);
