@@ -35,7 +35,7 @@ STDMETHODIMP CBaseFilter::GetClassID(CLSID* clsid)
 
 void CBaseFilter::NotifyEvent(LONG code, LONG_PTR first, LONG_PTR second) const
 {
-    if (const auto sink = queryInterface<IMediaEventSink>(GetFilterGraph()))
+    if (IMediaEventSink* const sink = m_eventSink)
         sink->Notify(code, first, second);
 }
 
@@ -127,6 +127,8 @@ STDMETHODIMP CBaseFilter::QueryFilterInfo(FILTER_INFO* info)
 
 STDMETHODIMP CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name)
 {
+    // Asked for now, so that a streaming thread need not query a graph that may be waiting for it.
+    m_eventSink = queryInterface<IMediaEventSink>(graph).get();
     const CAutoLock lock(m_csQuery);
     m_graph = graph;
     lstrcpynW(m_name, name ? name : L"", MAX_FILTER_NAME);

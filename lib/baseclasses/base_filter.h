@@ -59,6 +59,7 @@ private:
     CCritSec m_csFilter;
     std::atomic<FILTER_STATE> m_state = State_Stopped;
     std::atomic<IFilterGraph*> m_graph = nullptr;
+    std::atomic<IMediaEventSink*> m_eventSink = nullptr; // the graph's, so without a reference too
 
     CCritSec m_csQuery;
     com_ptr<IReferenceClock> m_clock;
