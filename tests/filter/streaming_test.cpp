@@ -3,7 +3,6 @@
 #include "tests/support/module_imports.h"
 
 #include <future>
-#include <latch>
 #include <thread>
 
 namespace tesmar::test {
@@ -195,15 +194,15 @@ TEST_F(Streaming, StopFreesAThreadThatWaitsForABuffer)
     EXPECT_TRUE(rig.takeAborts().empty());
 }
 
-// Holds up the thread that passes it, until it is opened.
+// Holds up the thread that passes it, until it is opened. MinGW's std::latch loses wake-ups.
 struct tGate {
     void pass()
     {
-        reached.count_down();
-        opened.wait();
+        reached.set_value();
+        opened.get_future().wait();
     }
 
-    std::latch reached{1}, opened{1};
+    std::promise<void> reached, opened;
 };
 
 TEST_F(Streaming, StopDoesNotFlushAFilterThatHasStopped)
@@ -216,11 +215,11 @@ TEST_F(Streaming, StopDoesNotFlushAFilterThatHasStopped)
         return S_OK;
     };
     const std::jthread streaming([&] { rig.camera->capture(m_mosaic.samples); });
-    gate.reached.wait();
+    gate.reached.get_future().wait();
 
     std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.control->Stop(); });
     EXPECT_EQ(stop.wait_for(300ms), std::future_status::timeout);
-    gate.opened.count_down();
+    gate.opened.set_value();
     EXPECT_EQ(stop.get(), S_OK);
     EXPECT_EQ(rig.probe->pin.events, "");
 }
@@ -301,11 +300,11 @@ TEST_F(Streaming, AQuestionToTheDriverOutlivesAStop)
     int32_t pattern = 0;
     auto question =
         std::async(std::launch::async, [&] { return rig.settings->GetDevicePattern(0, &pattern); });
-    gate.reached.wait();
+    gate.reached.get_future().wait();
     EXPECT_EQ(rig.filter->Stop(), S_OK);
     EXPECT_GT(referencesOn(*camera->GetInner()), references) << "the driver was let go in mid-call";
 
-    gate.opened.count_down();
+    gate.opened.set_value();
     EXPECT_EQ(question.get(), S_OK);
     EXPECT_EQ(pattern, ePatternRG);
     EXPECT_EQ(referencesOn(*camera->GetInner()), references);
