@@ -130,6 +130,9 @@ TEST_F(PropertyPage, ItsDialogLivesFromActivationToDeactivationOrRelease)
     tShownPage shown(m_server, rig.filter.get());
     EXPECT_TRUE(shown.isVisible());
     EXPECT_TRUE(shown.fills(kArea));
+    constexpr RECT kResized{0, 0, 300, 200};
+    EXPECT_EQ(shown.page->Move(&kResized), S_OK);
+    EXPECT_TRUE(shown.fills(kResized));
     EXPECT_EQ(shown.page->Show(SW_HIDE), S_OK);
     EXPECT_FALSE(shown.isVisible());
 
