@@ -96,7 +96,7 @@ HRESULT CTesmarTransform::Transform(IMediaSample* input, IMediaSample* output)
 
     if (!copySampleProperties(*input, *output))
         return E_UNEXPECTED;
-    output->SetActualDataLength(output->GetSize());
+    output->SetActualDataLength(outputDataLength(frame));
     return S_OK;
 }
 

@@ -53,6 +53,13 @@ tFrameDesc describeFrame(const tFrame& frame)
             .destStride = frame.width * static_cast<int32_t>(bytesPerPixel(frame.output()))};
 }
 
+int32_t outputDataLength(const tFrame& frame)
+{
+    if (!isOutputSubtype(frame.outputSubtype))
+        return frame.destSize;
+    return static_cast<int32_t>(outputFrameBytes(frame.width, lineCountOf(frame.height), frame.output()));
+}
+
 bool copySampleProperties(IMediaSample& input, IMediaSample& output)
 {
     LONGLONG start = 0;

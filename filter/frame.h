@@ -36,6 +36,10 @@ HRESULT checkFrameFits(const tFrame& frame);
 // For a frame that fits.
 tFrameDesc describeFrame(const tFrame& frame);
 
+// The bytes of the output that a frame that fits fills, which the buffer may exceed. A subtype that the
+// filter does not lay out goes on unconverted, and then the whole buffer counts.
+int32_t outputDataLength(const tFrame& frame);
+
 // The times that the input has, and its three flags. False when it cannot tell one of the flags.
 bool copySampleProperties(IMediaSample& input, IMediaSample& output);
 

@@ -13,6 +13,7 @@ public:
     }
 
     HRESULT Active() override { return S_OK; }
+    bool IsFlushing() const { return m_flushing; }
     void Inactive() override;
 
     // Sends a quality message to the pin's sink, or else upstream.

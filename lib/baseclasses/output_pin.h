@@ -16,10 +16,11 @@ public:
     // This also releases a thread that waits in GetDeliveryBuffer.
     void Inactive() override { m_allocator->Decommit(); }
 
-    // For the streaming thread of a connected pin. The times may be null.
-    HRESULT GetDeliveryBuffer(com_ptr<IMediaSample>& sample, REFERENCE_TIME* start, REFERENCE_TIME* end)
+    // For the streaming thread of a connected pin. The times may be null; the flags are AM_GBF_*.
+    HRESULT GetDeliveryBuffer(com_ptr<IMediaSample>& sample, REFERENCE_TIME* start, REFERENCE_TIME* end,
+                              DWORD flags = 0)
     {
-        return m_allocator->GetBuffer(sample.put(), start, end, 0);
+        return m_allocator->GetBuffer(sample.put(), start, end, flags);
     }
     HRESULT Deliver(IMediaSample* sample) { return m_transport->Receive(sample); }
 

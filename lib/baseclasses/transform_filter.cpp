@@ -12,11 +12,40 @@ bool belongsToMediaStream(IMediaSample& sample)
            properties.dwStreamId == AM_STREAM_MEDIA;
 }
 
-bool belongsToStoppedFilter(IPin& pin)
+// The filters that a walk downstream has come through, so that a loop of connections ends it.
+struct tWalkedPath {
+    const IUnknown* filter;
+    const tWalkedPath* previous;
+
+    bool contains(const IUnknown* other) const
+    {
+        return filter == other || (previous && previous->contains(other));
+    }
+};
+
+// Whether the filter and every filter further down the stream have stopped. One that cannot tell its
+// state counts as not stopped.
+bool hasStoppedAllTheWayDown(IBaseFilter& filter, const tWalkedPath* path = nullptr)
 {
-    const com_ptr<IBaseFilter> filter = ownerOf(pin).filter;
     FILTER_STATE state = State_Running;
-    return filter && SUCCEEDED(filter->GetState(0, &state)) && state == State_Stopped;
+    if (FAILED(filter.GetState(0, &state)) || state != State_Stopped)
+        return false;
+    const com_ptr<IUnknown> identity = queryInterface<IUnknown>(&filter);
+    com_ptr<IEnumPins> pins;
+    if ((path && path->contains(identity.get())) || FAILED(filter.EnumPins(pins.put())) || !pins)
+        return true;
+
+    const tWalkedPath here{identity.get(), path};
+    ULONG fetched = 0;
+    for (com_ptr<IPin> pin; pins->Next(1, pin.put(), &fetched) == S_OK && pin;) {
+        com_ptr<IPin> receiver;
+        if (ownerOf(*pin).isInput || FAILED(pin->ConnectedTo(receiver.put())) || !receiver)
+            continue;
+        const com_ptr<IBaseFilter> next = ownerOf(*receiver).filter;
+        if (!next || !hasStoppedAllTheWayDown(*next, &here))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -65,12 +94,12 @@ STDMETHODIMP CTransformFilter::Stop()
 }
 
 // A paused renderer holds on to the thread that brought it a sample. A graph stops its renderers first,
-// but an application may stop this filter alone, and then only a flush gets the thread back. A filter
-// that has stopped lets go by itself, and may have finished a file that a flush would spoil.
+// but an application may stop filters alone, and then only a flush gets the thread back, through any
+// filter in between that has stopped. Where every filter downstream has stopped they have let go by
+// themselves, and one may have finished a file that a flush would spoil.
 void CTransformFilter::recallStreamingThread()
 {
-    const com_ptr<IPin> receiver = m_output.GetConnected();
-    if (!receiver || !m_csReceive.isHeldByAnotherThread() || belongsToStoppedFilter(*receiver))
+    if (!m_csReceive.isHeldByAnotherThread() || hasStoppedAllTheWayDown(*this))
         return;
     m_output.DeliverBeginFlush();
     const CAutoLock returned(m_csReceive);
@@ -100,9 +129,13 @@ HRESULT CTransformFilter::Receive(IMediaSample& input)
     return FAILED(result) ? abortStream(result) : S_OK;
 }
 
-// The error goes first, or an application that waits for completion would take the end for a success.
+// A stream that is being flushed or stopped has been given up already, and its failure is the source's
+// alone. Otherwise the error goes first, or an application that waits for completion would take the end
+// for a success.
 HRESULT CTransformFilter::abortStream(HRESULT failure)
 {
+    if (IsStopped() || m_input.IsFlushing())
+        return failure;
     m_aborted = true;
     NotifyEvent(EC_ERRORABORT, failure, 0);
     m_output.DeliverEndOfStream();
@@ -162,10 +195,12 @@ STDMETHODIMP CTransformInputPin::BeginFlush()
     return m_transform.m_output.DeliverBeginFlush();
 }
 
-// Downstream must be ready before this pin admits samples again.
+// The sample in hand belongs to the flushed stream, and must be gone before downstream is ready again;
+// BeginFlush has freed it from anything downstream that held it. Then this pin admits samples again.
 STDMETHODIMP CTransformInputPin::EndFlush()
 {
     const CAutoLock lock(m_filter.filterLock());
+    const CAutoLock receiveLock(m_transform.m_csReceive);
     const HRESULT result = m_transform.m_output.DeliverEndFlush();
     m_transform.m_aborted = false;
     CBaseInputPin::EndFlush();
@@ -235,7 +270,8 @@ STDMETHODIMP CTransformOutputPin::Notify(IBaseFilter* /*sender*/, Quality qualit
     return m_transform.m_input.PassNotify(quality);
 }
 
-// A renderer that owns the buffers uses the times to decide when to part with one.
+// A renderer that owns the buffers uses the times to decide when to part with one, and may want to know
+// that a frame has been skipped.
 HRESULT CTransformOutputPin::takeBufferFor(IMediaSample& input, com_ptr<IMediaSample>& output)
 {
     REFERENCE_TIME start = 0;
@@ -244,7 +280,8 @@ HRESULT CTransformOutputPin::takeBufferFor(IMediaSample& input, com_ptr<IMediaSa
     REFERENCE_TIME* const knownStart = timed == S_OK || timed == VFW_S_NO_STOP_TIME ? &start : nullptr;
     REFERENCE_TIME* const knownEnd = timed == S_OK ? &end : nullptr;
 
-    const HRESULT taken = GetDeliveryBuffer(output, knownStart, knownEnd);
+    const DWORD flags = m_untold.gap ? AM_GBF_PREVFRAMESKIPPED : 0;
+    const HRESULT taken = GetDeliveryBuffer(output, knownStart, knownEnd, flags);
     if (SUCCEEDED(taken) && knownStart)
         output->SetTime(knownStart, knownEnd);
     return taken;

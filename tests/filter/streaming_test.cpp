@@ -1,6 +1,7 @@
 #include "tests/support/captured_diagnostics.h"
 #include "tests/support/graph_rig.h"
 #include "tests/support/module_imports.h"
+#include "tests/support/probe_allocator.h"
 
 #include <future>
 #include <thread>
@@ -18,6 +19,49 @@ std::future<HRESULT> blockedCapture(const tRig& rig, const tMosaic& mosaic)
     EXPECT_EQ(capture.wait_for(300ms), std::future_status::timeout);
     return capture;
 }
+
+// Holds up the thread that passes it, until it is opened. MinGW's std::latch loses wake-ups.
+struct tGate {
+    void pass()
+    {
+        reached.set_value();
+        opened.get_future().wait();
+    }
+
+    std::promise<void> reached, opened;
+};
+
+// The next frame, caught inside Transform where the filter asks the renderer for its type. The renderer
+// answers with its own type or, for a frame that is to fail, with one that has no bitmap header.
+class held_frame {
+public:
+    held_frame(tRig& rig, std::span<const uint8_t> samples, bool fails) : m_rig(rig)
+    {
+        m_rig.probe->pin.reportType = [this, fails](AM_MEDIA_TYPE& reported) {
+            m_gate.pass();
+            return fails ? static_cast<CMediaType&>(reported).Set(m_headless)
+                         : m_rig.probe->pin.CBasePin::ConnectionMediaType(&reported);
+        };
+        m_thread = std::jthread([this, samples] { m_result = m_rig.camera->capture(samples); });
+        m_gate.reached.get_future().wait();
+    }
+
+    // What the source is told.
+    HRESULT release()
+    {
+        m_gate.opened.set_value();
+        m_thread.join();
+        m_rig.probe->pin.reportType = nullptr;
+        return m_result;
+    }
+
+private:
+    tRig& m_rig;
+    const CMediaType m_headless = withBlock(videoType(MEDIASUBTYPE_RGB32, 0, 0), FORMAT_VideoInfo, 0);
+    tGate m_gate;
+    HRESULT m_result = S_OK;
+    std::jthread m_thread;
+};
 
 TEST_F(Streaming, PassesOnSegmentsFlushesAndTheEndOfTheStream)
 {
@@ -80,6 +124,8 @@ TEST_F(Streaming, DropsAShortFrameAloneAndMarksTheGap)
 {
     for (const int32_t road : {kAlgorithmEngine, kAlgorithmCompatibility}) {
         tRig rig(m_server);
+        const auto allocator = make<CProbeAllocator>();
+        rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
         rig.runIntoProbe(m_mosaic);
         rig.settings->SetAlgorithm(road);
         int frame = 1;
@@ -95,10 +141,56 @@ TEST_F(Streaming, DropsAShortFrameAloneAndMarksTheGap)
                 ++frame;
         });
         EXPECT_EQ(rig.probe->pin.events, "1; 2; 4 gap; 5; 6; ");
+        EXPECT_EQ(allocator->requestFlags, (std::vector<DWORD>{0, 0, 0, AM_GBF_PREVFRAMESKIPPED, 0, 0}));
         EXPECT_EQ(diagnostics,
                   "TesmarTransform: frame refused: the source holds only 227 bytes for 38 x 6\n");
         EXPECT_TRUE(rig.takeAborts().empty());
     }
+}
+
+TEST_F(Streaming, AFlushWaitsForTheFrameInHandAndLetsNothingOfItOut)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a frame that fails" : "a frame that converts");
+        tRig rig(m_server);
+        rig.runIntoProbe(m_mosaic);
+        rig.probe->pin.onSample = [&](IMediaSample&) {
+            rig.probe->pin.events += "sample; ";
+            return S_OK;
+        };
+        held_frame frame(rig, m_mosaic.samples, fails);
+
+        must(rig.input->BeginFlush());
+        std::future<HRESULT> endFlush = std::async(std::launch::async, [&] { return rig.input->EndFlush(); });
+        EXPECT_EQ(endFlush.wait_for(300ms), std::future_status::timeout);
+        EXPECT_EQ(frame.release(), fails ? E_UNEXPECTED : S_FALSE);
+        EXPECT_EQ(endFlush.get(), S_OK);
+        EXPECT_EQ(rig.probe->pin.events, "flush; flushed; ");
+        EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+        EXPECT_TRUE(rig.takeAborts().empty());
+    }
+}
+
+TEST_F(Streaming, AFrameThatFailsDuringAStopTellsItsSourceAlone)
+{
+    tRig rig(m_server);
+    const auto allocator = make<CProbeAllocator>();
+    rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
+    rig.runIntoProbe(m_mosaic);
+    std::promise<void> stopping;
+    allocator->onDecommit = [&] { stopping.set_value(); };
+    held_frame frame(rig, m_mosaic.samples, true);
+
+    std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.control->Stop(); });
+    stopping.get_future().wait();
+    EXPECT_EQ(frame.release(), E_UNEXPECTED);
+    EXPECT_EQ(stop.get(), S_OK);
+    allocator->onDecommit = nullptr;
+    EXPECT_EQ(rig.probe->pin.events, "");
+    EXPECT_TRUE(rig.takeAborts().empty());
+
+    must(rig.control->Run());
+    EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
 }
 
 // Like a file source, it lets the graph wait for a first frame.
@@ -194,17 +286,6 @@ TEST_F(Streaming, StopFreesAThreadThatWaitsForABuffer)
     EXPECT_TRUE(rig.takeAborts().empty());
 }
 
-// Holds up the thread that passes it, until it is opened. MinGW's std::latch loses wake-ups.
-struct tGate {
-    void pass()
-    {
-        reached.set_value();
-        opened.get_future().wait();
-    }
-
-    std::promise<void> reached, opened;
-};
-
 TEST_F(Streaming, StopDoesNotFlushAFilterThatHasStopped)
 {
     tRig rig(m_server);
@@ -224,18 +305,57 @@ TEST_F(Streaming, StopDoesNotFlushAFilterThatHasStopped)
     EXPECT_EQ(rig.probe->pin.events, "");
 }
 
+// Tells when a sample has passed the Sample Grabber on its way to the renderer behind it.
+struct CGrabberArrival : CFake<ISampleGrabberCB, IID_ISampleGrabberCB> {
+    std::promise<void> reached;
+
+    STDMETHODIMP SampleCB(double /*time*/, IMediaSample* /*sample*/) override
+    {
+        reached.set_value();
+        return S_OK;
+    }
+    STDMETHODIMP BufferCB(double /*time*/, BYTE* /*buffer*/, LONG /*length*/) override { return E_NOTIMPL; }
+};
+
 TEST_F(Streaming, StopFreesAThreadThatAPausedRendererHolds)
 {
+    constexpr auto kPatience = 30s;
     tRig rig(m_server);
     must(rig.connectCamera(bayerType(m_mosaic)));
     must(rig.connectGrabber());
+    const auto grabber = queryInterface<IBaseFilter>(rig.grabber.get());
+    com_ptr<IPin> rendererInput;
+    must(pinOf(*grabber, L"Out")->ConnectedTo(rendererInput.put()));
+    const com_ptr<IBaseFilter> renderer = ownerOf(*rendererInput).filter;
 
-    for (const bool filterAlone : {true, false}) {
+    // An application may stop filters one at a time before it stops the graph.
+    const struct {
+        const char* name;
+        std::vector<IBaseFilter*> filters;
+    } stopsBeforeTheGraph[] = {{"the filter", {rig.filter.get()}},
+                               {"the grabber, then the filter", {grabber.get(), rig.filter.get()}},
+                               {"nothing", {}}};
+    for (const auto& [name, filters] : stopsBeforeTheGraph) {
+        SCOPED_TRACE(name);
         must(rig.control->Pause());
-        const std::future<HRESULT> capture = blockedCapture(rig, m_mosaic);
-        EXPECT_EQ(filterAlone ? rig.filter->Stop() : rig.control->Stop(), S_OK);
+        const auto arrival = make<CGrabberArrival>();
+        must(rig.grabber->SetCallback(arrival.get(), 0));
+        std::future<HRESULT> capture =
+            std::async(std::launch::async, [&] { return rig.camera->capture(m_mosaic.samples); });
+        arrival->reached.get_future().wait();
+
+        std::future<HRESULT> stop = std::async(std::launch::async, [&] {
+            for (IBaseFilter* const filter : filters)
+                must(filter->Stop());
+            return rig.control->Stop();
+        });
+        if (stop.wait_for(kPatience) == std::future_status::timeout) {
+            ADD_FAILURE() << "the stop hangs";
+            must(renderer->Stop());
+        }
+        EXPECT_EQ(stop.get(), S_OK);
         capture.wait();
-        must(rig.control->Stop());
+        must(rig.grabber->SetCallback(nullptr, 0));
     }
     must(rig.control->Run());
     EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));

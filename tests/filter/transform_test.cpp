@@ -2,6 +2,7 @@
 #include "tests/support/fenced_memory.h"
 #include "tests/support/graph_rig.h"
 #include "tests/support/module_imports.h"
+#include "tests/support/probe_allocator.h"
 
 namespace tesmar::test {
 namespace {
@@ -129,6 +130,23 @@ TEST_F(Transform, CopiesTimesAndFlags)
         sample->SetDiscontinuity(variant == 2);
         must(rig.camera->pin().Deliver(sample.get()));
         EXPECT_EQ(delivered, describe(*sample)) << variant;
+    }
+}
+
+TEST_F(Transform, DeliversTheFrameAloneFromALargerBuffer)
+{
+    CMediaType unfixed = videoType(MEDIASUBTYPE_RGB32, m_mosaic.width, m_mosaic.height, 32);
+    unfixed.bFixedSizeSamples = FALSE;
+    for (const bool byGrabber : {true, false}) {
+        SCOPED_TRACE(byGrabber ? "a type without fixed-size samples" : "an allocator that grants more");
+        tRig rig(m_server);
+        const auto allocator = make<CProbeAllocator>();
+        allocator->extraBytes = 4096;
+        rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
+        must(rig.connectCamera(bayerType(m_mosaic)));
+        must(byGrabber ? rig.connectGrabber(&unfixed) : rig.connectProbe());
+        must(rig.control->Run());
+        EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
     }
 }
 
@@ -275,39 +293,10 @@ TEST_F(Transform, FollowsAMediaTypeThatArrivesOnASample)
         reference_frame(m_mosaic, {.pattern = ePatternRG, .topDown = false}).matches(rig.convert(m_mosaic)));
 }
 
-// A renderer's own allocator, which asks for a new format by attaching it to the next buffer, once.
-struct CRendererAllocator : CFake<IMemAllocator, IID_IMemAllocator> {
-    CRendererAllocator() { must(createInstance(CLSID_MemoryAllocator, buffers)); }
-    com_ptr<IMemAllocator> buffers;
-    std::optional<CMediaType> wanted;
-
-    STDMETHODIMP GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end,
-                           DWORD flags) override
-    {
-        const HRESULT result = buffers->GetBuffer(sample, start, end, flags);
-        if (SUCCEEDED(result) && wanted) {
-            (*sample)->SetMediaType(&*wanted);
-            wanted.reset();
-        }
-        return result;
-    }
-    STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* granted) override
-    {
-        return buffers->SetProperties(request, granted);
-    }
-    STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* agreed) override
-    {
-        return buffers->GetProperties(agreed);
-    }
-    STDMETHODIMP Commit() override { return buffers->Commit(); }
-    STDMETHODIMP Decommit() override { return buffers->Decommit(); }
-    STDMETHODIMP ReleaseBuffer(IMediaSample* sample) override { return buffers->ReleaseBuffer(sample); }
-};
-
 TEST_F(Transform, FollowsARenderersNewFormatFromTheFrameThatCarriesIt)
 {
     tRig rig(m_server);
-    const auto allocator = make<CRendererAllocator>();
+    const auto allocator = make<CProbeAllocator>();
     rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
     rig.runIntoProbe(m_mosaic);
     const auto rgb = [&](int bytesPerPixel, bool topDown) {
@@ -328,11 +317,8 @@ TEST_F(Transform, FollowsARenderersNewFormatFromTheFrameThatCarriesIt)
 
         // The first frame carries the type. The second is right only if the renderer has adopted it.
         const reference_frame expected(m_mosaic, {Method::eEngine, ePatternGB, c.bytesPerPixel, c.topDown});
-        for (int frame = 0; frame < 2; ++frame) {
-            std::vector<uint8_t> pixels = rig.convert(m_mosaic);
-            pixels.resize(expected.size());
-            EXPECT_TRUE(expected.matches(pixels)) << "frame " << frame;
-        }
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_TRUE(expected.matches(rig.convert(m_mosaic))) << "frame " << frame;
     }
 
     // A change that never got through ends with its connection.

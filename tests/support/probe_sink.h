@@ -10,7 +10,8 @@
 namespace tesmar::test {
 
 // A renderer that takes any type and shows what reaches it. It keeps to the protocol, and misbehaves only on
-// request: it refuses samples while stopped or flushing, and adopts a type when a sample brings it.
+// request: it refuses samples and the end of the stream while stopped or flushing, and adopts a type when a
+// sample brings it.
 class CProbeSink : public CBaseFilter {
 public:
     class CPin final : public CBaseInputPin {
@@ -58,7 +59,11 @@ public:
             return onSample(*sample);
         }
 
-        STDMETHODIMP EndOfStream() override { return note("end"); }
+        STDMETHODIMP EndOfStream() override
+        {
+            const HRESULT admitted = CheckStreaming();
+            return admitted == S_OK ? note("end") : admitted;
+        }
         STDMETHODIMP BeginFlush() override { return note("flush", CBaseInputPin::BeginFlush()); }
         STDMETHODIMP EndFlush() override { return note("flushed", CBaseInputPin::EndFlush()); }
 
