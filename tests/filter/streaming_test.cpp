@@ -3,6 +3,7 @@
 #include "tests/support/module_imports.h"
 #include "tests/support/probe_allocator.h"
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -303,6 +304,52 @@ TEST_F(Streaming, StopDoesNotFlushAFilterThatHasStopped)
     gate.opened.set_value();
     EXPECT_EQ(stop.get(), S_OK);
     EXPECT_EQ(rig.probe->pin.events, "");
+}
+
+// A renderer with an output that leads back into itself. It tells when it is first asked for its state.
+struct CLoopedProbe : CProbeSink {
+    int GetPinCount() override { return 3; }
+    CBasePin* GetPin(int index) override
+    {
+        CBasePin* const pins[] = {&pin, &loopIn, &loopOut};
+        return pins[index];
+    }
+
+    STDMETHODIMP GetState(DWORD timeout, FILTER_STATE* state) override
+    {
+        if (!asked.exchange(true))
+            looked.set_value();
+        return CProbeSink::GetState(timeout, state);
+    }
+
+    CPin loopIn{*this};
+    CSeekableSource::CPin loopOut{*this, L"Loop", L"Loop"};
+    std::atomic<bool> asked = false;
+    std::promise<void> looked;
+};
+
+TEST_F(Streaming, StopEndsItsLookDownstreamAtALoop)
+{
+    tRig rig(m_server);
+    const auto looped = make<CLoopedProbe>();
+    rig.probe = com_ptr<CProbeSink>(looped.get());
+    must(rig.connectCamera(bayerType(m_mosaic)));
+    must(rig.connectProbe());
+    const CMediaType anyType = bayerType(m_mosaic);
+    must(looped->loopOut.Connect(&looped->loopIn, &anyType));
+    // The renderer stays stopped, so the filter looks behind it before it decides not to flush.
+    must(rig.camera->Pause());
+    must(rig.filter->Pause());
+    held_frame frame(rig, m_mosaic.samples, false);
+
+    std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.filter->Stop(); });
+    looped->looked.get_future().wait();
+    EXPECT_EQ(frame.release(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(stop.get(), S_OK);
+    EXPECT_EQ(rig.probe->pin.events, "");
+    must(looped->loopOut.Disconnect());
+    must(looped->loopIn.Disconnect());
+    must(rig.camera->Stop());
 }
 
 // Tells when a sample has passed the Sample Grabber on its way to the renderer behind it.
