@@ -343,7 +343,8 @@ TEST_F(Streaming, StopEndsItsLookDownstreamAtALoop)
     held_frame frame(rig, m_mosaic.samples, false);
 
     std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.filter->Stop(); });
-    looped->looked.get_future().wait();
+    if (looped->looked.get_future().wait_for(30s) == std::future_status::timeout)
+        ADD_FAILURE() << "the stop does not look downstream";
     EXPECT_EQ(frame.release(), VFW_E_WRONG_STATE);
     EXPECT_EQ(stop.get(), S_OK);
     EXPECT_EQ(rig.probe->pin.events, "");
