@@ -31,29 +31,15 @@ public:
 
     bool findUpstreamPropertySet(IBaseFilter& filter)
     {
-        com_ptr<IEnumPins> pins;
-        if (FAILED(filter.EnumPins(pins.put())) || !pins)
-            return false;
-        ULONG fetched = 0;
-        for (com_ptr<IPin> pin; pins->Next(1, pin.put(), &fetched) == S_OK && pin;)
-            if (ownerOf(*pin).isInput && findUpstreamPropertySetFromPin(*pin))
-                return true;
-        return false;
+        return anyConnectedFilter(filter, PINDIR_INPUT, [this](IBaseFilter* upstream) {
+            if (!upstream || !enter(*upstream))
+                return false;
+            m_found = queryInterface<IKsPropertySet>(upstream);
+            return m_found || findUpstreamPropertySet(*upstream);
+        });
     }
 
 private:
-    bool findUpstreamPropertySetFromPin(IPin& input)
-    {
-        com_ptr<IPin> peer;
-        if (FAILED(input.ConnectedTo(peer.put())) || !peer)
-            return false;
-        const com_ptr<IBaseFilter> upstream = ownerOf(*peer).filter;
-        if (!upstream || !enter(*upstream))
-            return false;
-        m_found = queryInterface<IKsPropertySet>(upstream.get());
-        return m_found || findUpstreamPropertySet(*upstream);
-    }
-
     com_ptr<IKsPropertySet>& m_found;
     std::unique_ptr<tVisit> m_visits;
 };

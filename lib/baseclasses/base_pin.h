@@ -13,6 +13,25 @@ struct tPinOwner {
 // For anybody's pin. Without a filter when the pin cannot tell.
 tPinOwner ownerOf(IPin& pin);
 
+// Asks about each filter that the filter's connected pins of one direction lead to, in the order of EnumPins,
+// until an answer is true. The one asked about is null where the peer pin cannot tell its filter. False when
+// no answer is true, and when the pins cannot be listed.
+template <class Ask>
+bool anyConnectedFilter(IBaseFilter& filter, PIN_DIRECTION direction, Ask ask)
+{
+    com_ptr<IEnumPins> pins;
+    if (FAILED(filter.EnumPins(pins.put())) || !pins)
+        return false;
+    ULONG fetched = 0;
+    for (com_ptr<IPin> pin; pins->Next(1, pin.put(), &fetched) == S_OK && pin;) {
+        com_ptr<IPin> peer;
+        if (ownerOf(*pin).isInput == (direction == PINDIR_INPUT) && SUCCEEDED(pin->ConnectedTo(peer.put())) &&
+            peer && ask(ownerOf(*peer).filter.get()))
+            return true;
+    }
+    return false;
+}
+
 // What input and output pins share: identity, the connection and its media type. A pin is a member of its
 // filter, and its references count on the filter.
 class CBasePin : public Implements<CUnknown, IPin, IQualityControl> {

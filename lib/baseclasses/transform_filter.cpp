@@ -31,21 +31,13 @@ bool hasStoppedAllTheWayDown(IBaseFilter& filter, const tWalkedPath* path = null
     if (FAILED(filter.GetState(0, &state)) || state != State_Stopped)
         return false;
     const com_ptr<IUnknown> identity = queryInterface<IUnknown>(&filter);
-    com_ptr<IEnumPins> pins;
-    if ((path && path->contains(identity.get())) || FAILED(filter.EnumPins(pins.put())) || !pins)
+    if (path && path->contains(identity.get()))
         return true;
 
     const tWalkedPath here{identity.get(), path};
-    ULONG fetched = 0;
-    for (com_ptr<IPin> pin; pins->Next(1, pin.put(), &fetched) == S_OK && pin;) {
-        com_ptr<IPin> receiver;
-        if (ownerOf(*pin).isInput || FAILED(pin->ConnectedTo(receiver.put())) || !receiver)
-            continue;
-        const com_ptr<IBaseFilter> next = ownerOf(*receiver).filter;
-        if (!next || !hasStoppedAllTheWayDown(*next, &here))
-            return false;
-    }
-    return true;
+    return !anyConnectedFilter(filter, PINDIR_OUTPUT, [&here](IBaseFilter* next) {
+        return !next || !hasStoppedAllTheWayDown(*next, &here);
+    });
 }
 
 } // namespace
