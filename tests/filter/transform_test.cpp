@@ -140,11 +140,15 @@ TEST_F(Transform, DeliversTheFrameAloneFromALargerBuffer)
     for (const bool byGrabber : {true, false}) {
         SCOPED_TRACE(byGrabber ? "a type without fixed-size samples" : "an allocator that grants more");
         tRig rig(m_server);
-        const auto allocator = make<CProbeAllocator>();
-        allocator->extraBytes = 4096;
-        rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
         must(rig.connectCamera(bayerType(m_mosaic)));
-        must(byGrabber ? rig.connectGrabber(&unfixed) : rig.connectProbe());
+        if (byGrabber) {
+            must(rig.connectGrabber(&unfixed));
+        } else {
+            const auto allocator = make<CProbeAllocator>();
+            allocator->extraBytes = 4096;
+            rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
+            must(rig.connectProbe());
+        }
         must(rig.control->Run());
         EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
     }
