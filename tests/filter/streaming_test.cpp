@@ -13,6 +13,9 @@ namespace {
 using namespace std::chrono_literals;
 using Streaming = GraphTest;
 
+// How long a test waits for what should come at once, before it calls that a hang.
+constexpr auto kPatience = 30s;
+
 // Starts a capture on another thread, and sees it get stuck.
 std::future<HRESULT> blockedCapture(const tRig& rig, const tMosaic& mosaic)
 {
@@ -206,7 +209,7 @@ struct CCueingCamera : CSimulatedCamera {
 
 TEST_F(Streaming, AGraphThatWaitsForItsFirstFrameLearnsThatNoneWillCome)
 {
-    constexpr LONG kPatienceMs = 30'000;
+    constexpr auto kPatienceMs = static_cast<LONG>(std::chrono::milliseconds(kPatience).count());
     const tMosaic oddWidth = randomMosaic(37, 6, Content::eNoisy, 1);
     tRig rig(m_server);
     must(rig.connectCamera(com_ptr<CSimulatedCamera>(new CCueingCamera(bayerType(oddWidth), std::nullopt))));
@@ -343,7 +346,7 @@ TEST_F(Streaming, StopEndsItsLookDownstreamAtALoop)
     held_frame frame(rig, m_mosaic.samples, false);
 
     std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.filter->Stop(); });
-    if (looped->looked.get_future().wait_for(30s) == std::future_status::timeout)
+    if (looped->looked.get_future().wait_for(kPatience) == std::future_status::timeout)
         ADD_FAILURE() << "the stop does not look downstream";
     EXPECT_EQ(frame.release(), VFW_E_WRONG_STATE);
     EXPECT_EQ(stop.get(), S_OK);
@@ -367,7 +370,6 @@ struct CGrabberArrival : CFake<ISampleGrabberCB, IID_ISampleGrabberCB> {
 
 TEST_F(Streaming, StopFreesAThreadThatAPausedRendererHolds)
 {
-    constexpr auto kPatience = 30s;
     tRig rig(m_server);
     must(rig.connectCamera(bayerType(m_mosaic)));
     must(rig.connectGrabber());
