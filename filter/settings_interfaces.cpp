@@ -13,6 +13,15 @@ struct tPersistedSettings {
 };
 static_assert(sizeof(tPersistedSettings) == 12);
 
+// S_OK once all of the record is in the stream, whatever success the stream reports.
+HRESULT writeWhole(IStream& stream, const tPersistedSettings& record)
+{
+    ULONG taken = 0;
+    if (const HRESULT result = stream.Write(&record, sizeof record, &taken); FAILED(result))
+        return result;
+    return taken < sizeof record ? STG_E_MEDIUMFULL : S_OK;
+}
+
 } // namespace
 
 STDMETHODIMP CTesmarTransform::SetOptions(const tTesmarOptions* options)
@@ -114,19 +123,18 @@ STDMETHODIMP CTesmarTransform::Load(IStream* stream)
     return S_OK;
 }
 
+// The flag is cleared before the values are taken, so that a change made while they are written leaves the
+// filter dirty. A failed write puts back the flag that it cleared.
 STDMETHODIMP CTesmarTransform::Save(IStream* stream, BOOL clearDirty)
 {
     if (!stream)
         return E_POINTER;
+    const bool wasDirty = clearDirty && m_dirty.exchange(false);
     const tPersistedSettings record{sizeof record, m_pattern, m_algorithm};
-    ULONG taken = 0;
-    if (const HRESULT result = stream->Write(&record, sizeof record, &taken); FAILED(result))
-        return result;
-    if (taken < sizeof record)
-        return STG_E_MEDIUMFULL;
-    if (clearDirty)
-        m_dirty = false;
-    return S_OK;
+    const HRESULT written = writeWhole(*stream, record);
+    if (FAILED(written) && wasDirty)
+        m_dirty = true;
+    return written;
 }
 
 STDMETHODIMP CTesmarTransform::GetSizeMax(ULARGE_INTEGER* size)

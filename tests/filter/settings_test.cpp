@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bit>
+#include <functional>
+#include <thread>
 
 namespace tesmar::test {
 namespace {
@@ -31,6 +33,7 @@ struct CByteStream : CFake<IStream, IID_IStream> {
     tBytes bytes;
     HRESULT result;
     ULONG position = 0;
+    std::function<void()> duringWrite;
 
     HRESULT transfer(ULONG size, ULONG* done, auto copy)
     {
@@ -49,6 +52,8 @@ struct CByteStream : CFake<IStream, IID_IStream> {
     }
     STDMETHODIMP Write(const void* from, ULONG size, ULONG* done) override
     {
+        if (duringWrite)
+            duringWrite();
         return transfer(size, done, [&](uint8_t* to, ULONG count) {
             std::copy_n(static_cast<const uint8_t*>(from), count, to);
         });
@@ -169,7 +174,9 @@ TEST_F(Settings, OnlyOptionsMakeItDirtyAndOnlyAWholeSaveCleansIt)
     } cases[] = {{11, S_OK, TRUE, STG_E_MEDIUMFULL, S_OK},
                  {12, STG_E_WRITEFAULT, TRUE, STG_E_WRITEFAULT, S_OK},
                  {12, S_OK, FALSE, S_OK, S_OK},
-                 {12, S_FALSE, TRUE, S_OK, S_FALSE}};
+                 {12, S_FALSE, TRUE, S_OK, S_FALSE},
+                 {11, S_OK, TRUE, STG_E_MEDIUMFULL, S_FALSE},
+                 {12, STG_E_WRITEFAULT, TRUE, STG_E_WRITEFAULT, S_FALSE}};
     const tBytes record{12, 0, 0, 0, 3, 0, 0, 0, 2, 0, 16, 0};
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -178,6 +185,25 @@ TEST_F(Settings, OnlyOptionsMakeItDirtyAndOnlyAWholeSaveCleansIt)
         EXPECT_EQ(persisted->IsDirty(), c.dirty);
         EXPECT_TRUE(std::equal(stream->bytes.begin(), stream->bytes.end(), record.begin()));
     }
+}
+
+TEST_F(Settings, AChangeThatComesDuringASaveLeavesTheFilterDirty)
+{
+    const tRig rig(m_server);
+    const auto persisted = queryInterface<IPersistStream>(rig.filter.get());
+    const auto stream = make<CByteStream>(tBytes(12), S_OK);
+    const tTesmarOptions options{0, 0, 0, tTesmarOptions::eBilinear};
+    stream->duringWrite = [&] { std::jthread([&] { must(rig.options->SetOptions(&options)); }).join(); };
+
+    EXPECT_EQ(persisted->Save(stream.get(), TRUE), S_OK);
+    EXPECT_EQ(stream->bytes, (tBytes{12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(persisted->IsDirty(), S_OK);
+
+    stream->duringWrite = nullptr;
+    stream->position = 0;
+    EXPECT_EQ(persisted->Save(stream.get(), TRUE), S_OK);
+    EXPECT_EQ(stream->bytes, (tBytes{12, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(persisted->IsDirty(), S_FALSE);
 }
 
 } // namespace
