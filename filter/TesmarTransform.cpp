@@ -100,17 +100,14 @@ HRESULT CTesmarTransform::Transform(IMediaSample* input, IMediaSample* output)
     return S_OK;
 }
 
-// The pin downstream has the last word on the layout, since it is the one that will read the frame. But
-// while a new type is on its way there, that pin still reports the old one.
-bool CTesmarTransform::readGeometry(tFrame& frame)
+// The frame is laid out by the output pin's own type, which follows every type that a sample brings. The
+// pin downstream is not asked: a renderer may hold its own lock while it waits for this very frame.
+bool CTesmarTransform::readGeometry(tFrame& frame) const
 {
-    CMediaType downstream;
-    const bool reported =
-        !m_output.isChangingType() && SUCCEEDED(m_output.GetConnected()->ConnectionMediaType(&downstream));
-    const CMediaType& type = reported ? downstream : m_output.CurrentMediaType();
+    const CMediaType& type = m_output.CurrentMediaType();
     const BITMAPINFOHEADER* const header = getBitmapInfoHeader(type);
     if (!header) {
-        reportFailedCheck("pHdr != 0", "TesmarTransform", reported ? 237 : 252);
+        reportFailedCheck("pHdr != 0", "TesmarTransform", 252);
         return false;
     }
     frame.width = header->biWidth;
@@ -121,7 +118,8 @@ bool CTesmarTransform::readGeometry(tFrame& frame)
 
 HRESULT CTesmarTransform::convertByCompat(const tFrame& frame)
 {
-    // There is no routine for another subtype, and its frame goes on unconverted.
+    // There is no routine for another subtype, and its frame goes on unconverted. The negotiation takes no
+    // other subtype, so this only guards the routines.
     if (!isOutputSubtype(frame.outputSubtype))
         return S_OK;
     if (const HRESULT fits = checkFrameFits(frame); fits != S_OK)

@@ -57,7 +57,7 @@ private:
     HRESULT StartStreaming() override;
     HRESULT StopStreaming() override;
 
-    bool readGeometry(tFrame& frame);
+    bool readGeometry(tFrame& frame) const;
     HRESULT convertByEngine(const tFrame& frame);
     HRESULT convertByCompat(const tFrame& frame);
     holder_ref<drovix_acc> currentDevice();

@@ -43,9 +43,6 @@ public:
     HRESULT deliverOutput(IMediaSample& output);
     void noteDroppedOutput() { m_untold.gap = true; }
 
-    // Whether the sample in hand carries the pin's type to a receiver that still has the old one.
-    bool isChangingType() const { return m_untold.newType; }
-
 private:
     // What the receiver can learn only from a sample that it accepts.
     struct tUntold {

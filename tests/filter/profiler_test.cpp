@@ -2,7 +2,9 @@
 
 #include "tests/support/captured_diagnostics.h"
 #include "tests/support/graph_rig.h"
+#include "tests/support/module_imports.h"
 
+#include <atomic>
 #include <regex>
 
 namespace tesmar::test {
@@ -23,6 +25,19 @@ int64_t microsTakenBy(const std::function<void()>& work)
     work();
     QueryPerformanceCounter(&end);
     return (end.QuadPart - start.QuadPart) * 1'000'000 / frequency.QuadPart;
+}
+
+// The filter's counter, which waits once it is armed, just after it has been read. The frame whose start it
+// reads then takes longer than the wait.
+std::atomic<bool> g_counterArmed = false;
+int64_t g_counterWaited = 0;
+
+BOOL WINAPI waitingCounter(LARGE_INTEGER* count)
+{
+    const BOOL read = QueryPerformanceCounter(count);
+    if (g_counterArmed.exchange(false))
+        g_counterWaited = microsTakenBy([] { Sleep(20); });
+    return read;
 }
 
 // The platform's graph, aggregated in an object that adds the statistics which Wine's lacks.
@@ -88,12 +103,10 @@ TEST_F(Profiler, ReportsAsTheSwitchSaidWhenStreamingStarted)
     tRig rig(m_server, statistics->GetOwner());
     rig.runIntoProbe(m_mosaic);
 
-    // The filter asks this in mid-frame, so a frame takes longer than the answer and less than its delivery.
-    int64_t least = 0, most = 0;
-    rig.probe->pin.reportType = [&](AM_MEDIA_TYPE&) {
-        least = microsTakenBy([] { Sleep(20); });
-        return E_FAIL;
-    };
+    // A frame takes longer than the wait in its first reading of the counter, and less than its delivery.
+    const import_patch counter(m_server.module(), "QueryPerformanceCounter",
+                               reinterpret_cast<void*>(waitingCounter));
+    int64_t most = 0;
 
     for (const auto& run : runs) {
         SCOPED_TRACE(&run - runs);
@@ -105,12 +118,13 @@ TEST_F(Profiler, ReportsAsTheSwitchSaidWhenStreamingStarted)
         statistics->values.clear();
         must(rig.control->Run());
 
+        g_counterArmed = true;
         const std::string log = diagnosticsOf([&] { most = microsTakenBy([&] { rig.convert(m_mosaic); }); });
         std::smatch line;
         EXPECT_TRUE(run.logs ? std::regex_match(log, line, firstLine) : log.empty()) << log;
         ASSERT_EQ(statistics->values.size(), run.counts ? 1U : 0U);
         if (!line.empty()) {
-            EXPECT_GE(std::stoll(line[1]), least);
+            EXPECT_GE(std::stoll(line[1]), g_counterWaited);
             EXPECT_LE(std::stoll(line[1]), most);
         }
         if (run.counts && !line.empty()) {

@@ -15,6 +15,7 @@ using Streaming = GraphTest;
 
 // How long a test waits for what should come at once, before it calls that a hang.
 constexpr auto kPatience = 30s;
+constexpr auto kPatienceMs = static_cast<LONG>(std::chrono::milliseconds(kPatience).count());
 
 // Starts a capture on another thread, and sees it get stuck.
 std::future<HRESULT> blockedCapture(const tRig& rig, const tMosaic& mosaic)
@@ -35,18 +36,17 @@ struct tGate {
     std::promise<void> reached, opened;
 };
 
-// The next frame, caught inside Transform where the filter asks the renderer for its type. The renderer
-// answers with its own type or, for a frame that is to fail, with one that has no bitmap header.
+// The next frame, caught inside Receive with its output buffer in hand. For a frame that is to fail, the
+// renderer's allocator attaches to that buffer a type that the filter refuses.
 class held_frame {
 public:
-    held_frame(tRig& rig, std::span<const uint8_t> samples, bool fails) : m_rig(rig)
+    held_frame(tRig& rig, CProbeAllocator& allocator, const tMosaic& mosaic, bool fails)
+        : m_allocator(allocator)
     {
-        m_rig.probe->pin.reportType = [this, fails](AM_MEDIA_TYPE& reported) {
-            m_gate.pass();
-            return fails ? static_cast<CMediaType&>(reported).Set(m_headless)
-                         : m_rig.probe->pin.CBasePin::ConnectionMediaType(&reported);
-        };
-        m_thread = std::jthread([this, samples] { m_result = m_rig.camera->capture(samples); });
+        if (fails)
+            m_allocator.wanted = videoType(MEDIASUBTYPE_RGB32, mosaic.width + 2, mosaic.height, 32);
+        m_allocator.onBuffer = [this] { m_gate.pass(); };
+        m_thread = std::jthread([this, &rig, &mosaic] { m_result = rig.camera->capture(mosaic.samples); });
         m_gate.reached.get_future().wait();
     }
 
@@ -55,13 +55,12 @@ public:
     {
         m_gate.opened.set_value();
         m_thread.join();
-        m_rig.probe->pin.reportType = nullptr;
+        m_allocator.onBuffer = nullptr;
         return m_result;
     }
 
 private:
-    tRig& m_rig;
-    const CMediaType m_headless = withBlock(videoType(MEDIASUBTYPE_RGB32, 0, 0), FORMAT_VideoInfo, 0);
+    CProbeAllocator& m_allocator;
     tGate m_gate;
     HRESULT m_result = S_OK;
     std::jthread m_thread;
@@ -157,17 +156,19 @@ TEST_F(Streaming, AFlushWaitsForTheFrameInHandAndLetsNothingOfItOut)
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "a frame that fails" : "a frame that converts");
         tRig rig(m_server);
+        const auto allocator = make<CProbeAllocator>();
+        rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
         rig.runIntoProbe(m_mosaic);
         rig.probe->pin.onSample = [&](IMediaSample&) {
             rig.probe->pin.events += "sample; ";
             return S_OK;
         };
-        held_frame frame(rig, m_mosaic.samples, fails);
+        held_frame frame(rig, *allocator, m_mosaic, fails);
 
         must(rig.input->BeginFlush());
         std::future<HRESULT> endFlush = std::async(std::launch::async, [&] { return rig.input->EndFlush(); });
         EXPECT_EQ(endFlush.wait_for(300ms), std::future_status::timeout);
-        EXPECT_EQ(frame.release(), fails ? E_UNEXPECTED : S_FALSE);
+        EXPECT_EQ(frame.release(), fails ? VFW_E_INVALIDMEDIATYPE : S_FALSE);
         EXPECT_EQ(endFlush.get(), S_OK);
         EXPECT_EQ(rig.probe->pin.events, "flush; flushed; ");
         EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
@@ -183,11 +184,11 @@ TEST_F(Streaming, AFrameThatFailsDuringAStopTellsItsSourceAlone)
     rig.runIntoProbe(m_mosaic);
     std::promise<void> stopping;
     allocator->onDecommit = [&] { stopping.set_value(); };
-    held_frame frame(rig, m_mosaic.samples, true);
+    held_frame frame(rig, *allocator, m_mosaic, true);
 
     std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.control->Stop(); });
     stopping.get_future().wait();
-    EXPECT_EQ(frame.release(), E_UNEXPECTED);
+    EXPECT_EQ(frame.release(), VFW_E_INVALIDMEDIATYPE);
     EXPECT_EQ(stop.get(), S_OK);
     allocator->onDecommit = nullptr;
     EXPECT_EQ(rig.probe->pin.events, "");
@@ -209,7 +210,6 @@ struct CCueingCamera : CSimulatedCamera {
 
 TEST_F(Streaming, AGraphThatWaitsForItsFirstFrameLearnsThatNoneWillCome)
 {
-    constexpr auto kPatienceMs = static_cast<LONG>(std::chrono::milliseconds(kPatience).count());
     const tMosaic oddWidth = randomMosaic(37, 6, Content::eNoisy, 1);
     tRig rig(m_server);
     must(rig.connectCamera(com_ptr<CSimulatedCamera>(new CCueingCamera(bayerType(oddWidth), std::nullopt))));
@@ -226,6 +226,28 @@ TEST_F(Streaming, AGraphThatWaitsForItsFirstFrameLearnsThatNoneWillCome)
     EXPECT_EQ(
         queryInterface<IMediaEvent>(rig.graph.get(), IID_IMediaEvent)->WaitForCompletion(kPatienceMs, &code),
         S_OK);
+}
+
+// A renderer may hold its own lock while it waits to cue, so the frame that it waits for must not need that
+// lock on its way in.
+TEST_F(Streaming, ARendererThatWaitsForItsFirstFrameGetsIt)
+{
+    tRig rig(m_server);
+    must(rig.connectCamera(bayerType(m_mosaic)));
+    const com_ptr<IBaseFilter> renderer = rig.add(CLSID_NullRenderer);
+    must(rig.graph->ConnectDirect(rig.output.get(), pinOf(*renderer, L"In").get(), nullptr));
+    must(rig.control->Pause());
+
+    // The frame comes once the renderer has begun to wait, as a camera's first frame does.
+    std::future<HRESULT> capture = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(300ms);
+        return rig.camera->capture(m_mosaic.samples);
+    });
+    FILTER_STATE state = State_Stopped;
+    EXPECT_EQ(renderer->GetState(kPatienceMs, &state), S_OK);
+    EXPECT_EQ(state, State_Paused);
+    must(rig.control->Run());
+    EXPECT_EQ(capture.get(), S_OK);
 }
 
 // The output pin of a file source, as far as requests from downstream go.
@@ -336,6 +358,8 @@ TEST_F(Streaming, StopEndsItsLookDownstreamAtALoop)
     tRig rig(m_server);
     const auto looped = make<CLoopedProbe>();
     rig.probe = com_ptr<CProbeSink>(looped.get());
+    const auto allocator = make<CProbeAllocator>();
+    rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
     must(rig.connectCamera(bayerType(m_mosaic)));
     must(rig.connectProbe());
     const CMediaType anyType = bayerType(m_mosaic);
@@ -343,7 +367,7 @@ TEST_F(Streaming, StopEndsItsLookDownstreamAtALoop)
     // The renderer stays stopped, so the filter looks behind it before it decides not to flush.
     must(rig.camera->Pause());
     must(rig.filter->Pause());
-    held_frame frame(rig, m_mosaic.samples, false);
+    held_frame frame(rig, *allocator, m_mosaic, false);
 
     std::future<HRESULT> stop = std::async(std::launch::async, [&] { return rig.filter->Stop(); });
     if (looped->looked.get_future().wait_for(kPatience) == std::future_status::timeout)

@@ -180,26 +180,13 @@ struct CBrokenSample : CFake<IMediaSample, IID_IMediaSample> {
 
 TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
 {
-    const auto rgb32 = [](int32_t width, int32_t height) {
-        return videoType(MEDIASUBTYPE_RGB32, width, height, 32);
-    };
     const struct {
-        CMediaType downstream;
         LONG sourceLength; // 0 for a sample without a buffer
         std::string diagnostic;
         HRESULT preroll = S_FALSE;
     } cases[] = {
-        {rgb32(37, 6), 228, "frame refused: 37 x 6 is outside the frame limits"},
-        {rgb32(2, 6), 228, "frame refused: 2 x 6 is outside the frame limits"},
-        {rgb32(38, -2), 228, "frame refused: 38 x -2 is outside the frame limits"},
-        {rgb32(38, INT32_MIN), 228, "frame refused: 38 x -2147483648 is outside the frame limits"},
-        {rgb32(38, 7), 266, "frame refused: the destination holds only 912 bytes for 38 x 7"},
-        {rgb32(38, 7), 228, "frame refused: the destination holds only 912 bytes for 38 x 7"},
-        {withBlock(rgb32(38, 6), FORMAT_VideoInfo, 60), 228,
-         "check failed: pHdr != 0, file TesmarTransform, line 237"},
-        {rgb32(38, 6), 0,
-         "check failed: pSourceBuffer != 0 && pDestBuffer != 0, file TesmarTransform, line 220"},
-        {rgb32(38, 6), 228, "", E_FAIL},
+        {0, "check failed: pSourceBuffer != 0 && pDestBuffer != 0, file TesmarTransform, line 220"},
+        {228, "", E_FAIL},
     };
     tRig rig(m_server);
     rig.runIntoProbe(m_mosaic);
@@ -218,12 +205,10 @@ TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
         sample->preroll = c.preroll;
         for (const int32_t road : kBothRoads) {
             rig.settings->SetAlgorithm(road);
-            rig.probe->pin.reportType = reporting(c.downstream);
             rig.probe->pin.events.clear();
             EXPECT_EQ(
                 diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), E_UNEXPECTED); }),
                 c.diagnostic.empty() ? "" : "TesmarTransform: " + c.diagnostic + "\n");
-            rig.probe->pin.reportType = nullptr;
             expectAborted(rig, E_UNEXPECTED, m_mosaic);
 
             const bool byFlush = road == kAlgorithmEngine;
@@ -235,27 +220,89 @@ TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
     }
 }
 
-TEST_F(Transform, TakesTheGeometryFromDownstreamOrElseFromItsOwnPin)
+// The negotiation leaves the frame limits to the frames, and a faulty renderer may ask for a type that its
+// buffer cannot hold. Every frame of such a connection fails in the same way.
+TEST_F(Transform, RefusesEveryFrameThatItsOwnTypeDoesNotFit)
 {
-    const auto cannotTell = [](AM_MEDIA_TYPE&) { return E_FAIL; };
-    {
+    // The mosaic's own types, but for the size in their headers.
+    const auto sized = [](CMediaType type, int32_t width, int32_t height) {
+        headerOf(type).biWidth = width;
+        headerOf(type).biHeight = height;
+        return type;
+    };
+    const auto rgb = [&](int bytesPerPixel, int32_t width, int32_t height) {
+        return sized(videoType(bytesPerPixel == 3 ? MEDIASUBTYPE_RGB24 : MEDIASUBTYPE_RGB32, m_mosaic.width,
+                               m_mosaic.height, 8 * bytesPerPixel),
+                     width, height);
+    };
+    constexpr std::nullopt_t kNone = std::nullopt;
+    const struct {
+        CMediaType output;
+        std::optional<CMediaType> renderersChange;
+        LONG sourceLength;
+        std::string diagnostic;
+    } cases[] = {
+        {rgb(4, 37, 6), kNone, 228, "frame refused: 37 x 6 is outside the frame limits"},
+        {rgb(4, 2, 6), kNone, 228, "frame refused: 2 x 6 is outside the frame limits"},
+        {rgb(4, 38, -2), kNone, 228, "frame refused: 38 x -2 is outside the frame limits"},
+        {rgb(4, 38, INT32_MIN), kNone, 228, "frame refused: 38 x -2147483648 is outside the frame limits"},
+        {rgb(3, 38, 6), rgb(4, 38, 6), 228, "frame refused: the destination holds only 684 bytes for 38 x 6"},
+        {rgb(3, 38, 6), rgb(4, 38, 6), 227, "frame refused: the destination holds only 684 bytes for 38 x 6"},
+        {withBlock(rgb(4, 38, 6), FORMAT_VideoInfo, 0), kNone, 228,
+         "check failed: pHdr != 0, file TesmarTransform, line 252"},
+    };
+
+    const fenced_memory memory;
+    const auto sample = make<CBrokenSample>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diagnostic + (c.sourceLength < 228 ? ", from a short source" : ""));
         tRig rig(m_server);
-        rig.runIntoProbe(m_mosaic);
-        const CMediaType flipped = videoType(MEDIASUBTYPE_RGB32, m_mosaic.width, -m_mosaic.height, 32);
-        rig.probe->pin.reportType = reporting(flipped);
-        EXPECT_TRUE(reference_frame(m_mosaic, {.pattern = ePatternGB}).matches(rig.convert(m_mosaic)));
-        rig.probe->pin.reportType = cannotTell;
-        EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic)));
+        const auto allocator = make<CProbeAllocator>();
+        rig.probe->pin.offeredAllocator = com_ptr<IMemAllocator>(allocator.get());
+        // The camera's frames have the size of the output, where that has one.
+        CMediaType camera = bayerType(m_mosaic);
+        if (c.output.pbFormat)
+            camera = sized(std::move(camera), headerOf(c.output).biWidth, headerOf(c.output).biHeight);
+        must(rig.connectCamera(std::move(camera)));
+        must(rig.connectProbe(&c.output));
+        must(rig.control->Run());
+        rig.probe->pin.onSample = [](IMediaSample&) {
+            ADD_FAILURE() << "a refused frame was delivered";
+            return S_OK;
+        };
+        if (c.renderersChange)
+            must(allocator->wanted.emplace().Set(*c.renderersChange));
+
+        sample->length = c.sourceLength;
+        sample->data = memory.last(static_cast<size_t>(c.sourceLength)).data();
+        for (const int32_t road : kBothRoads) {
+            rig.settings->SetAlgorithm(road);
+            rig.probe->pin.events.clear();
+            EXPECT_EQ(
+                diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), E_UNEXPECTED); }),
+                "TesmarTransform: " + c.diagnostic + "\n");
+            expectAborted(rig, E_UNEXPECTED, m_mosaic);
+            must(rig.input->BeginFlush());
+            must(rig.input->EndFlush());
+        }
     }
+}
+
+TEST_F(Transform, TakesTheLayoutFromItsOwnPinWhateverDownstreamReports)
+{
+    const CMediaType flipped = videoType(MEDIASUBTYPE_RGB24, m_mosaic.width, -m_mosaic.height, 24);
+    const CMediaType headless =
+        withBlock(videoType(MEDIASUBTYPE_RGB32, m_mosaic.width, m_mosaic.height, 32), FORMAT_VideoInfo, 60);
+    const std::function<HRESULT(AM_MEDIA_TYPE&)> reports[] = {reporting(flipped), reporting(headless),
+                                                              [](AM_MEDIA_TYPE&) { return E_FAIL; }};
 
     tRig rig(m_server);
-    const CMediaType headless = withBlock(videoType(MEDIASUBTYPE_RGB32, 0, 0), FORMAT_VideoInfo, 0);
-    must(rig.connectCamera(bayerType(m_mosaic)));
-    must(rig.connectProbe(&headless));
-    must(rig.control->Run());
-    rig.probe->pin.reportType = cannotTell;
-    EXPECT_EQ(diagnosticsOf([&] { EXPECT_EQ(rig.camera->capture(m_mosaic.samples), E_UNEXPECTED); }),
-              "TesmarTransform: check failed: pHdr != 0, file TesmarTransform, line 252\n");
+    rig.runIntoProbe(m_mosaic);
+    for (const auto& report : reports) {
+        SCOPED_TRACE(&report - reports);
+        rig.probe->pin.reportType = report;
+        EXPECT_EQ(diagnosticsOf([&] { EXPECT_TRUE(m_asDefault.matches(rig.convert(m_mosaic))); }), "");
+    }
 }
 
 TEST_F(Transform, DeliversUnconvertedWhatNoCompatibilityRoutineServes)
@@ -265,12 +312,6 @@ TEST_F(Transform, DeliversUnconvertedWhatNoCompatibilityRoutineServes)
     rig.convert(m_mosaic);
     rig.settings->SetAlgorithm(kAlgorithmCompatibility);
     const tMosaic other = randomMosaic(m_mosaic.width, m_mosaic.height, Content::eNoisy, 2);
-
-    const CMediaType rgb565 = videoType(MEDIASUBTYPE_RGB565, other.width, other.height, 16);
-    rig.probe->pin.reportType = reporting(rgb565);
-    EXPECT_TRUE(m_asDefault.matches(rig.convert(other)));
-
-    rig.probe->pin.reportType = nullptr;
     setMode(rig, 3);
     const std::string diagnostics =
         diagnosticsOf([&] { EXPECT_TRUE(m_asDefault.matches(rig.convert(other))); });

@@ -29,6 +29,14 @@ Record* at(HMODULE module, size_t offset)
     return reinterpret_cast<Record*>(reinterpret_cast<BYTE*>(module) + offset);
 }
 
+void** importSlot(HMODULE module, const std::string& function)
+{
+    for (const tImport& import : importsOf(module))
+        if (import.function == function)
+            return import.slot;
+    throw std::runtime_error("the module does not import " + function);
+}
+
 } // namespace
 
 std::vector<tImport> importsOf(HMODULE module)
@@ -51,13 +59,19 @@ std::vector<tImport> importsOf(HMODULE module)
     return imports;
 }
 
+import_patch::import_patch(HMODULE module, const char* function, void* replacement)
+    : m_slot(importSlot(module, function)), m_original(patch(m_slot, replacement))
+{
+}
+
+import_patch::~import_patch()
+{
+    patch(m_slot, m_original);
+}
+
 heap_watch::heap_watch(HMODULE module, int failingAllocation)
 {
-    for (const tImport& import : importsOf(module))
-        if (import.function == "malloc")
-            m_slot = import.slot;
-    if (!m_slot)
-        throw std::runtime_error("the module does not import malloc");
+    m_slot = importSlot(module, "malloc");
     g_allocations = 0;
     g_failingAllocation = failingAllocation;
     m_original = patch(m_slot, reinterpret_cast<void*>(watchedMalloc));

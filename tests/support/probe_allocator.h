@@ -14,7 +14,8 @@
 namespace tesmar::test {
 
 // A renderer's own allocator, over the platform's. It can ask for a new format by attaching it to the next
-// buffer, once; it can grant more than it is asked for; and it shows what the filter asks of it.
+// buffer, once; it can grant more than it is asked for; it can hold up the thread that takes a buffer; and
+// it shows what the filter asks of it.
 struct CProbeAllocator : CFake<IMemAllocator, IID_IMemAllocator> {
     CProbeAllocator()
     {
@@ -26,6 +27,7 @@ struct CProbeAllocator : CFake<IMemAllocator, IID_IMemAllocator> {
     std::optional<CMediaType> wanted;
     LONG extraBytes = 0;              // in each buffer, beyond the request
     std::vector<DWORD> requestFlags;  // of each GetBuffer
+    std::function<void()> onBuffer;   // on the thread that has just taken a buffer
     std::function<void()> onDecommit; // on the thread that decommits
 
     STDMETHODIMP GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end,
@@ -37,6 +39,8 @@ struct CProbeAllocator : CFake<IMemAllocator, IID_IMemAllocator> {
             (*sample)->SetMediaType(&*wanted);
             wanted.reset();
         }
+        if (SUCCEEDED(result) && onBuffer)
+            onBuffer();
         return result;
     }
     STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* granted) override
