@@ -16,6 +16,14 @@ void* watchedMalloc(size_t size)
     return g_allocations++ == g_failingAllocation ? nullptr : std::malloc(size);
 }
 
+// Starts the count afresh, before the module can reach the watch.
+void* freshWatchedMalloc(int failingAllocation)
+{
+    g_allocations = 0;
+    g_failingAllocation = failingAllocation;
+    return reinterpret_cast<void*>(watchedMalloc);
+}
+
 void* patch(void** slot, void* function)
 {
     DWORD protection = 0;
@@ -70,16 +78,8 @@ import_patch::~import_patch()
 }
 
 heap_watch::heap_watch(HMODULE module, int failingAllocation)
+    : m_malloc(module, "malloc", freshWatchedMalloc(failingAllocation))
 {
-    m_slot = importSlot(module, "malloc");
-    g_allocations = 0;
-    g_failingAllocation = failingAllocation;
-    m_original = patch(m_slot, reinterpret_cast<void*>(watchedMalloc));
-}
-
-heap_watch::~heap_watch()
-{
-    patch(m_slot, m_original);
 }
 
 int heap_watch::allocations()

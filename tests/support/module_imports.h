@@ -34,15 +34,11 @@ public:
     static constexpr int kNever = -1;
 
     explicit heap_watch(HMODULE module, int failingAllocation = kNever);
-    ~heap_watch();
-    heap_watch(const heap_watch&) = delete;
-    heap_watch& operator=(const heap_watch&) = delete;
 
     static int allocations();
 
 private:
-    void** m_slot = nullptr;
-    void* m_original = nullptr;
+    const import_patch m_malloc;
 };
 
 } // namespace tesmar::test
