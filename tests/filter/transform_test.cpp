@@ -178,6 +178,22 @@ struct CBrokenSample : CFake<IMediaSample, IID_IMediaSample> {
     STDMETHODIMP SetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
 };
 
+HRESULT failOnDelivery(IMediaSample& /*sample*/)
+{
+    ADD_FAILURE() << "a refused frame was delivered";
+    return S_OK;
+}
+
+// The filter must refuse the sample for good, with the diagnostic given, if any.
+void expectRefusedForGood(const tRig& rig, IMediaSample& sample, const std::string& diagnostic,
+                          const tMosaic& goodFrame)
+{
+    rig.probe->pin.events.clear();
+    EXPECT_EQ(diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(&sample), E_UNEXPECTED); }),
+              diagnostic.empty() ? "" : "TesmarTransform: " + diagnostic + "\n");
+    expectAborted(rig, E_UNEXPECTED, goodFrame);
+}
+
 TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
 {
     const struct {
@@ -190,10 +206,7 @@ TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
     };
     tRig rig(m_server);
     rig.runIntoProbe(m_mosaic);
-    rig.probe->pin.onSample = [](IMediaSample&) {
-        ADD_FAILURE() << "a refused frame was delivered";
-        return S_OK;
-    };
+    rig.probe->pin.onSample = failOnDelivery;
 
     const fenced_memory memory;
     const auto sample = make<CBrokenSample>();
@@ -205,11 +218,7 @@ TEST_F(Transform, ALastingFailureSaysWhyAndAbortsTheStreamUntilAFlushOrAStop)
         sample->preroll = c.preroll;
         for (const int32_t road : kBothRoads) {
             rig.settings->SetAlgorithm(road);
-            rig.probe->pin.events.clear();
-            EXPECT_EQ(
-                diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), E_UNEXPECTED); }),
-                c.diagnostic.empty() ? "" : "TesmarTransform: " + c.diagnostic + "\n");
-            expectAborted(rig, E_UNEXPECTED, m_mosaic);
+            expectRefusedForGood(rig, *sample, c.diagnostic, m_mosaic);
 
             const bool byFlush = road == kAlgorithmEngine;
             must(byFlush ? rig.input->BeginFlush() : rig.control->Stop());
@@ -266,10 +275,7 @@ TEST_F(Transform, RefusesEveryFrameThatItsOwnTypeDoesNotFit)
         must(rig.connectCamera(std::move(camera)));
         must(rig.connectProbe(&c.output));
         must(rig.control->Run());
-        rig.probe->pin.onSample = [](IMediaSample&) {
-            ADD_FAILURE() << "a refused frame was delivered";
-            return S_OK;
-        };
+        rig.probe->pin.onSample = failOnDelivery;
         if (c.renderersChange)
             must(allocator->wanted.emplace().Set(*c.renderersChange));
 
@@ -277,11 +283,7 @@ TEST_F(Transform, RefusesEveryFrameThatItsOwnTypeDoesNotFit)
         sample->data = memory.last(static_cast<size_t>(c.sourceLength)).data();
         for (const int32_t road : kBothRoads) {
             rig.settings->SetAlgorithm(road);
-            rig.probe->pin.events.clear();
-            EXPECT_EQ(
-                diagnosticsOf([&] { EXPECT_EQ(rig.camera->pin().Deliver(sample.get()), E_UNEXPECTED); }),
-                "TesmarTransform: " + c.diagnostic + "\n");
-            expectAborted(rig, E_UNEXPECTED, m_mosaic);
+            expectRefusedForGood(rig, *sample, c.diagnostic, m_mosaic);
             must(rig.input->BeginFlush());
             must(rig.input->EndFlush());
         }
