@@ -2,6 +2,7 @@
 
 #include "compat/transform_method.h"
 #include "tests/support/fenced_memory.h"
+#include "tests/support/unhandled_exceptions.h"
 
 #include <windows.h>
 
@@ -69,17 +70,12 @@ TEST(FaultGuard, ContainsViolationsOnSeveralThreadsAtOnce)
 
 TEST(FaultGuard, PassesOnOtherFaultsAndThoseOutsideIt)
 {
-    static std::vector<DWORD> unhandled;
-    const auto previous = SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* exception) WINAPI -> LONG {
-        unhandled.push_back(exception->ExceptionRecord->ExceptionCode);
-        return EXCEPTION_CONTINUE_EXECUTION;
-    });
+    const unhandled_exceptions unhandled;
     runGuarded([] { RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 0, nullptr); });
     runGuarded([] { raiseAccessViolation(); });
     raiseAccessViolation();
-    SetUnhandledExceptionFilter(previous);
 
-    EXPECT_EQ(unhandled, (std::vector<DWORD>{EXCEPTION_IN_PAGE_ERROR, EXCEPTION_ACCESS_VIOLATION}));
+    EXPECT_EQ(unhandled.codes(), (std::vector<DWORD>{EXCEPTION_IN_PAGE_ERROR, EXCEPTION_ACCESS_VIOLATION}));
 }
 
 } // namespace

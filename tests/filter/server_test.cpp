@@ -1,5 +1,6 @@
 #include "tests/support/graph_rig.h"
 #include "tests/support/module_imports.h"
+#include "tests/support/unhandled_exceptions.h"
 
 #include <set>
 
@@ -266,14 +267,9 @@ TEST(Unloading, LeavesNothingBehindInTheHost)
     EXPECT_EQ(firstFreeTlsSlot(), freeSlot);
 
     // A handler that stayed installed would be called now, at an address that is no longer mapped.
-    static std::vector<DWORD> unhandled;
-    const auto previous = SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* exception) WINAPI -> LONG {
-        unhandled.push_back(exception->ExceptionRecord->ExceptionCode);
-        return EXCEPTION_CONTINUE_EXECUTION;
-    });
+    const unhandled_exceptions unhandled;
     RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
-    SetUnhandledExceptionFilter(previous);
-    EXPECT_EQ(unhandled, std::vector<DWORD>{EXCEPTION_ACCESS_VIOLATION});
+    EXPECT_EQ(unhandled.codes(), std::vector<DWORD>{EXCEPTION_ACCESS_VIOLATION});
 }
 
 } // namespace
