@@ -106,6 +106,7 @@ std::vector<tStartingThread> startingThreads()
 // which threads are still starting, if that takes longer than any start could.
 bool awaitThreadStarts()
 {
+    // Never closed, since a thread may still set it as the process ends.
     static const HANDLE onStart = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     g_onStart = onStart;
     const ULONGLONG deadline = GetTickCount64() + kPatienceMs;
