@@ -107,7 +107,7 @@ std::vector<tStartingThread> startingThreads()
 bool awaitThreadStarts()
 {
     // Never closed, since a thread may still set it as the process ends.
-    static const HANDLE onStart = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const HANDLE onStart = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     g_onStart = onStart;
     const ULONGLONG deadline = GetTickCount64() + kPatienceMs;
     for (std::vector starting = startingThreads(); !starting.empty(); starting = startingThreads()) {
